@@ -1,0 +1,29 @@
+#pragma once
+// Deleting the files of the result list, last entry first, asking as the window's switch says.
+
+#include <string>
+
+#include "MessageDialog.h"
+
+namespace mosswick {
+
+class FoundFileList;
+
+class DeletionHost {
+ public:
+  virtual ~DeletionHost() = default;
+
+  virtual bool askBeforeDelete() const = 0;  // "Löschen mit Abfrage", read before each question
+  virtual ModalResult showDialog(const MessageDialogSpec& dialog) = 0;
+  virtual void beep() = 0;  // the system's exclamation sound
+  virtual void setStatusText(const std::string& text) = 0;
+  virtual void showIdleStatus() = 0;
+  virtual void pumpMessages() = 0;
+  // The marked counters, the Delete button and the found counter are to be brought up to date.
+  virtual void countersChanged() = 0;
+};
+
+void DeleteMarkedFiles(FoundFileList& found, DeletionHost& host);
+void DeleteAllFiles(FoundFileList& found, DeletionHost& host);
+
+}  // namespace mosswick

@@ -1,0 +1,38 @@
+#pragma once
+// One helper for every engine test: a real temporary directory tree, removed afterwards.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace mosswick::testing {
+
+class TempTree {
+ public:
+  TempTree();
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  // The root, ending with '/'.
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& relative) const { return root_ + relative; }
+
+  // Each creates missing parent directories and returns the full path.
+  std::string file(const std::string& relative, std::int64_t size = 0);  // sparse beyond 0
+  std::string fileWithText(const std::string& relative, const std::string& content);
+  std::string dir(const std::string& relative);
+  std::string symlink(const std::string& relative, const std::string& target);
+  std::string fifo(const std::string& relative);
+  void setMtime(const std::string& relative, std::time_t when);
+  bool exists(const std::string& relative) const;  // without following a final link
+
+ private:
+  void makeParents(const std::string& relative);
+  std::string root_;
+};
+
+}  // namespace mosswick::testing
