@@ -2,6 +2,7 @@
 // Deleting the files of the result list, last entry first, asking as the window's switch says.
 
 #include <string>
+#include <string_view>
 
 #include "MessageDialog.h"
 
@@ -23,7 +24,17 @@ class DeletionHost {
   virtual void countersChanged() = 0;
 };
 
+// A run may be nested inside the message pump of a scan or of another run; commands run from its
+// own pump (and from its dialogs) may change the list. Only entries that were in the list when
+// the run started, and are still in it, are ever deleted.
 void DeleteMarkedFiles(FoundFileList& found, DeletionHost& host);
 void DeleteAllFiles(FoundFileList& found, DeletionHost& host);
+
+// The dialogs and the status text of a run. Paths are the entry's exact bytes.
+MessageDialogSpec NothingMarkedDialog();
+MessageDialogSpec FileQuestionDialog(std::string_view path);
+MessageDialogSpec AllQuestionDialog();
+MessageDialogSpec DeleteFailedDialog(std::string_view path);
+std::string DeletingStatusText(std::string_view path);
 
 }  // namespace mosswick

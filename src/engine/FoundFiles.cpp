@@ -20,6 +20,11 @@ void FoundFileList::append(FoundFileEntry entry) {
 }
 
 void FoundFileList::moveGapTo(std::size_t index) {
+  // An empty gap moves for free; moving entries through it would move each onto itself.
+  if (gapLength() == 0) {
+    gapBegin_ = gapEnd_ = index;
+    return;
+  }
   while (gapBegin_ > index) records_[--gapEnd_] = std::move(records_[--gapBegin_]);
   while (gapBegin_ < index) records_[gapBegin_++] = std::move(records_[gapEnd_++]);
 }

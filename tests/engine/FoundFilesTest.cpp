@@ -40,6 +40,13 @@ TEST(FoundFileList, RemovalsInAnyOrderKeepTheOthersInOrderWithTheirMarks) {
   EXPECT_EQ(list.markedBytes(), 1001 + 1006);
 }
 
+TEST(FoundFileList, RemovingFromTheMiddleOfAListWithoutGapKeepsEveryOtherEntry) {
+  FoundFileList list;
+  for (int i = 0; i < 4; ++i) list.append(entry("f" + std::to_string(i), 1));
+  list.remove(1);
+  EXPECT_EQ(names(list), (std::vector<std::string>{"f0", "f2", "f3"}));
+}
+
 TEST(FoundFileList, MarkedCountAndSizeFollowMarksRemovalsAndClear) {
   FoundFileList list;
   list.append(entry("a", 600));

@@ -1,0 +1,27 @@
+#pragma once
+// Removing exactly the file that a found-file entry names, and nothing else.
+
+namespace mosswick {
+
+struct FoundFileEntry;
+
+enum class RemoveOutcome {
+  Removed,
+  BadEntry,              // not an absolute path with a name, or holds a NUL byte
+  DirectoryUnreachable,  // a directory on the way is gone, no directory, a symlink, or closed to us
+  Missing,               // the name is not in its directory any more
+  NotSameFile,           // the name now refers to another file than the one listed
+  IsDirectory,
+  Refused,  // the system would not remove it (no write access to the directory, ...)
+};
+
+// The file's directory is reached from "/" one component at a time without following any
+// symbolic link, so paths of any length work and a directory swapped for a link leads nowhere.
+// The name must still refer to the listed device and inode and must not be a directory. A
+// listed symbolic link is removed itself, never its target.
+//
+// Between the identity check and the removal the name could still be replaced by another
+// process; the system offers no way to remove a name only if it refers to a given inode.
+RemoveOutcome RemoveListedFile(const FoundFileEntry& entry);
+
+}  // namespace mosswick
