@@ -1,0 +1,75 @@
+#pragma once
+// The settings store's text: the registry-export format ("Windows Registry Editor Version 5.00"),
+// so that a user can read and edit the file and import it on Windows.
+//
+// Values are kept as the registry keeps them natively: string types (REG_SZ, REG_EXPAND_SZ,
+// REG_MULTI_SZ) hold UTF-16LE data with their terminator, as regedit exports them under hex(1),
+// hex(2) and hex(7). The program's 8-bit strings are UTF-8; EncodeRegistryString and
+// DecodeRegistryString convert between the two without losing a byte (see there).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mosswick {
+
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegMultiSz = 7;
+
+inline bool IsRegistryStringType(std::uint32_t type) {
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+struct RegistryValue {
+  std::string name;  // "" is the key's default value, "@" in the file
+  std::uint32_t type = kRegNone;
+  std::string data;  // native bytes
+  bool operator==(const RegistryValue&) const = default;
+};
+
+struct RegistryKey {
+  std::string path;  // with its root: "HKEY_CURRENT_USER\Software\..."
+  std::vector<RegistryValue> values;
+};
+
+// The keys of one store in file order. Key paths and value names match regardless of ASCII case,
+// as in the registry; new keys and values go to the end.
+class RegistryData {
+ public:
+  const std::vector<RegistryKey>& keys() const { return keys_; }
+  const RegistryKey* findKey(std::string_view path) const;
+  // True for a key of its own and for a key that only exists as the parent of another.
+  bool keyExists(std::string_view path) const;
+  RegistryKey& createKey(std::string_view path);
+  void deleteKey(std::string_view path);  // with every key below it
+  const RegistryValue* findValue(std::string_view keyPath, std::string_view name) const;
+  void setValue(std::string_view keyPath, RegistryValue value);  // creates the key if need be
+  void deleteValue(std::string_view keyPath, std::string_view name);
+
+ private:
+  std::vector<RegistryKey> keys_;
+};
+
+// Accepts what regedit writes: optional UTF-8 or UTF-16LE byte-order mark, CRLF or LF, comments,
+// continued hex lines, "name"=- and [-key] deletions. On failure `error` says where and why
+// (German, e.g. "Zeile 3: ungültige Daten") and `out` is unspecified.
+bool ParseRegistryFile(std::string_view bytes, RegistryData& out, std::string& error);
+
+// UTF-8 without byte-order mark, CRLF line ends. A REG_SZ is written as "text" when that gives
+// back exactly its data, else as hex(1); a 4-byte REG_DWORD as dword:, everything else as
+// hex: (REG_BINARY) or hex(N):.
+std::string FormatRegistryFile(const RegistryData& data);
+
+// 8-bit text to UTF-16LE, no terminator added. Valid UTF-8 is converted; each byte that is not
+// part of valid UTF-8 becomes the lone surrogate U+DC00 + byte, so any byte string survives.
+std::string EncodeRegistryString(std::string_view text);
+// The reverse: UTF-16LE to 8-bit text. Lone surrogates U+DC80..U+DCFF give their byte back,
+// other lone surrogates become '?', an odd last byte is dropped.
+std::string DecodeRegistryString(std::string_view data);
+
+}  // namespace mosswick
