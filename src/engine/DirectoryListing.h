@@ -1,0 +1,71 @@
+#pragma once
+// Reading one directory through an open handle: entries in the order the file system lists
+// them, their details on request relative to the handle, subdirectories opened by name without
+// following links. Paths of any length work because nothing below the start is opened by path.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace mosswick {
+
+enum class EntryType : unsigned char { Unknown, Regular, Directory, Symlink, Other };
+
+struct EntryStatus {  // of the entry itself, never of a link's target
+  EntryType type = EntryType::Unknown;
+  std::int64_t size = 0;
+  std::int64_t mtime = 0;  // seconds since the epoch
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool ownerWritable = true;
+};
+
+class DirectoryHandle {
+ public:
+  DirectoryHandle() = default;
+  ~DirectoryHandle();
+  DirectoryHandle(DirectoryHandle&& other) noexcept;
+  DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+
+  // By path, as a user names it (links within the path are resolved as usual). On failure
+  // gives the system's error code and leaves the handle closed.
+  int openPath(const std::string& path);
+  // A subdirectory by its name; fails on anything that is not a real directory, links included.
+  int openChild(const DirectoryHandle& parent, const char* name);
+  // The parent of an open directory, accepted only if it is the directory (device, inode) the
+  // caller came from.
+  int openParentOf(const DirectoryHandle& child, std::uint64_t device, std::uint64_t inode);
+  void close();
+
+  bool isOpen() const { return fd_ >= 0; }
+  std::uint64_t device() const { return device_; }
+  std::uint64_t inode() const { return inode_; }
+
+  // The next entry, "." and ".." included. name is NUL-terminated and stays valid until the
+  // next call. False at the end of the listing or when reading fails.
+  bool next(const char*& name, std::size_t& length, EntryType& type);
+  // Frees the reading buffer; the handle stays usable for opening children and details.
+  void releaseBuffer();
+
+  // Details of an entry (lstat relative to this directory). False if it is gone or unreadable.
+  bool status(const char* name, EntryStatus& out) const;
+  // Whether a link leads, through any further links, to a regular file. targetWritable gets
+  // the target's owner-write permission.
+  bool linkLeadsToRegularFile(const char* name, bool* targetWritable = nullptr) const;
+
+ private:
+  int adopt(int fd);
+
+  int fd_ = -1;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace mosswick

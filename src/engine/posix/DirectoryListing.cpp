@@ -1,0 +1,192 @@
+#include "DirectoryListing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+namespace mosswick {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 32 * 1024;
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+EntryType TypeOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryType::Regular;
+  if (S_ISDIR(mode)) return EntryType::Directory;
+  if (S_ISLNK(mode)) return EntryType::Symlink;
+  return EntryType::Other;
+}
+
+EntryType TypeOfDirent(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryType::Regular;
+    case DT_DIR:
+      return EntryType::Directory;
+    case DT_LNK:
+      return EntryType::Symlink;
+    case DT_UNKNOWN:
+      return EntryType::Unknown;
+    default:
+      return EntryType::Other;
+  }
+}
+
+int CloseKeepingErrno(int fd) {
+  const int saved = errno;
+  ::close(fd);
+  return saved;
+}
+
+}  // namespace
+
+DirectoryHandle::~DirectoryHandle() {
+  close();
+}
+
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept {
+  *this = std::move(other);
+}
+
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    device_ = other.device_;
+    inode_ = other.inode_;
+    buffer_ = std::move(other.buffer_);
+    position_ = other.position_;
+    filled_ = other.filled_;
+    finished_ = other.finished_;
+  }
+  return *this;
+}
+
+void DirectoryHandle::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.reset();
+  position_ = filled_ = 0;
+  finished_ = false;
+}
+
+int DirectoryHandle::adopt(int fd) {
+  if (fd < 0) return errno;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd);
+  if (!S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return ENOTDIR;
+  }
+  fd_ = fd;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  return 0;
+}
+
+int DirectoryHandle::openPath(const std::string& path) {
+  close();
+  if (path.empty()) return ENOENT;
+  if (path.find('\0') != std::string::npos) return EINVAL;
+  if (path.size() < PATH_MAX) return adopt(::open(path.c_str(), kDirectoryFlags));
+  // Too long for one call: open it piece by piece, each piece ending at a '/'.
+  int fd = path[0] == '/' ? ::open("/", kDirectoryFlags) : ::open(".", kDirectoryFlags);
+  if (fd < 0) return errno;
+  std::size_t begin = path.find_first_not_of('/');
+  while (begin != std::string::npos && begin < path.size()) {
+    std::size_t end = begin;
+    for (std::size_t slash = path.find('/', begin);; slash = path.find('/', slash + 1)) {
+      const std::size_t stop = slash == std::string::npos ? path.size() : slash;
+      if (stop - begin >= PATH_MAX - 1) break;
+      end = stop;
+      if (slash == std::string::npos) break;
+    }
+    if (end == begin) {  // one name longer than any path may be
+      ::close(fd);
+      return ENAMETOOLONG;
+    }
+    const std::string piece = path.substr(begin, end - begin);
+    const int next = ::openat(fd, piece.c_str(), kDirectoryFlags);
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return error;
+    fd = next;
+    begin = path.find_first_not_of('/', end);
+  }
+  return adopt(fd);
+}
+
+int DirectoryHandle::openChild(const DirectoryHandle& parent, const char* name) {
+  close();
+  return adopt(::openat(parent.fd_, name, kDirectoryFlags | O_NOFOLLOW));
+}
+
+int DirectoryHandle::openParentOf(const DirectoryHandle& child, std::uint64_t device,
+                                  std::uint64_t inode) {
+  close();
+  const int error = adopt(::openat(child.fd_, "..", kDirectoryFlags | O_NOFOLLOW));
+  if (error != 0) return error;
+  if (device_ != device || inode_ != inode) {
+    close();
+    return ESTALE;
+  }
+  return 0;
+}
+
+bool DirectoryHandle::next(const char*& name, std::size_t& length, EntryType& type) {
+  if (fd_ < 0) return false;
+  if (position_ >= filled_) {
+    if (finished_) return false;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    const ssize_t got = ::getdents64(fd_, buffer_.get(), kBufferSize);
+    if (got <= 0) {  // the end, or a directory that can no longer be read
+      finished_ = true;
+      return false;
+    }
+    filled_ = static_cast<std::size_t>(got);
+    position_ = 0;
+  }
+  const char* record = buffer_.get() + position_;
+  unsigned short recordLength;
+  std::memcpy(&recordLength, record + offsetof(struct dirent64, d_reclen), sizeof recordLength);
+  position_ += recordLength;
+  name = record + offsetof(struct dirent64, d_name);
+  length = std::strlen(name);
+  type = TypeOfDirent(static_cast<unsigned char>(record[offsetof(struct dirent64, d_type)]));
+  return true;
+}
+
+void DirectoryHandle::releaseBuffer() {
+  buffer_.reset();
+  position_ = filled_ = 0;
+  finished_ = true;
+}
+
+bool DirectoryHandle::status(const char* name, EntryStatus& out) const {
+  struct stat st;
+  if (fd_ < 0 || ::fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  out.type = TypeOfMode(st.st_mode);
+  out.size = static_cast<std::int64_t>(st.st_size);
+  out.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  out.device = st.st_dev;
+  out.inode = st.st_ino;
+  out.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+  return true;
+}
+
+bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWritable) const {
+  struct stat st;
+  if (fd_ < 0 || ::fstatat(fd_, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (targetWritable) *targetWritable = (st.st_mode & S_IWUSR) != 0;
+  return true;
+}
+
+}  // namespace mosswick
