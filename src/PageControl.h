@@ -1,0 +1,59 @@
+#pragma once
+// A page control whose tabs wrap into several rows when they do not fit side by side, as in the
+// tab controls of classic dialogs; QTabWidget only scrolls a single row. The row holding the
+// current tab always sits next to the page.
+
+#include <QIcon>
+#include <QVector>
+#include <QWidget>
+
+class QStackedWidget;
+
+class PageControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PageControl(QWidget* parent = nullptr);
+
+  int addPage(QWidget* page, const QIcon& icon, const QString& title);
+  int count() const { return static_cast<int>(tabs_.size()); }
+  int currentIndex() const;
+  QWidget* currentWidget() const;
+  QWidget* widget(int index) const;
+  QString tabText(int index) const { return tabs_.value(index).text; }
+  QIcon tabIcon(int index) const { return tabs_.value(index).icon; }
+  int rowCount() const { return rows_; }
+  QRect tabRect(int index) const { return tabs_.value(index).rect; }
+  QRect pageArea() const;  // where the pages are shown, in this widget's coordinates
+
+  QSize sizeHint() const override;
+
+ public slots:
+  void setCurrentIndex(int index);
+
+ signals:
+  void currentChanged(int index);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Tab {
+    QString text;
+    QIcon icon;
+    QRect rect;
+    int row = 0;  // row in tab order; the visual place depends on the current tab
+  };
+
+  QSize naturalTabSize(const Tab& tab) const;
+  void layoutTabs();
+  int tabAt(const QPoint& pos) const;
+
+  QVector<Tab> tabs_;
+  QStackedWidget* stack_;
+  int rows_ = 0;
+  int tabHeight_ = 0;
+};
