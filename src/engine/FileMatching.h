@@ -53,10 +53,27 @@ class FileMatcher {
   using RowMap =
       std::unordered_map<std::string, std::vector<std::uint8_t>, TextHash, std::equal_to<>>;
 
+  // Extensions of up to eight bytes, packed into a number, in a small open-addressed table:
+  // nearly every extension a walk meets is looked up without hashing a string.
+  struct PackedSlot {
+    std::uint64_t key = 0;
+    std::uint32_t rows = 0;  // index into packedRows_ + 1; 0 = empty slot
+  };
+  static bool Pack(std::string_view text, std::uint64_t& packed);
+  void buildPackedTable();
+  const std::vector<std::uint8_t>* findPacked(std::uint64_t packed) const;
+  std::size_t slotOf(std::uint64_t packed) const {
+    return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> packedShift_);
+  }
+
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> packedRows_;
+  std::vector<PackedSlot> packedTable_;
+  unsigned packedShift_ = 60;
+
   bool compiled_ = false;
   const FilterSelection* source_ = nullptr;
   std::uint64_t revision_ = 0;
-  RowMap byExtension_;
+  RowMap byExtension_;  // longer extensions
   RowMap byName_;
   std::size_t longestExtension_ = 0;
   std::uint64_t nameLengths_ = 0;  // bit n: a name key of length n (63 stands for 63 and more)

@@ -145,7 +145,8 @@ bool DirectoryHandle::next(const char*& name, std::size_t& length, EntryType& ty
   if (fd_ < 0) return false;
   if (position_ >= filled_) {
     if (finished_) return false;
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    // Not zeroed: getdents fills what is read.
+    if (!buffer_) buffer_.reset(new char[kBufferSize]);
     const ssize_t got = ::getdents64(fd_, buffer_.get(), kBufferSize);
     if (got <= 0) {  // the end, or a directory that can no longer be read
       finished_ = true;

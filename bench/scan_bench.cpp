@@ -1,0 +1,75 @@
+// Scans a tree with the engine as the program does (no-op status line and message pump) and
+// prints the number of recorded entries, or with --list every entry as
+// size TAB exact path NUL, comparable with find's "%s\t%p\0".
+//
+//   scan_bench [--list] [--all] TREE
+//     --all   every filter of the catalogue except the ten user filters (default: the defaults)
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "DirectoryWalk.h"
+#include "FilterCatalogue.h"
+#include "FoundFiles.h"
+#include "WalkHost.h"
+
+namespace {
+
+class QuietHost : public mosswick::WalkHost {
+ public:
+  bool abortRequested() const override { return false; }
+  void showEntry(std::string_view, std::string_view) override {}
+  void pumpMessages() override {}
+};
+
+int Usage() {
+  std::fputs("usage: scan_bench [--list] [--all] TREE\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool list = false, all = false;
+  std::string tree;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--list")
+      list = true;
+    else if (arg == "--all")
+      all = true;
+    else if (tree.empty() && !arg.empty() && arg[0] != '-')
+      tree = arg;
+    else
+      return Usage();
+  }
+  if (tree.empty()) return Usage();
+  if (tree.back() != '/') tree += '/';
+
+  mosswick::DefaultFilterSelection selection;
+  if (all) {
+    const auto catalogue = mosswick::FilterCatalogue();
+    for (std::size_t row = 0; row < catalogue.size(); ++row)
+      selection.setChecked(row, catalogue[row].kind != mosswick::FilterKind::User);
+  }
+  QuietHost host;
+  mosswick::FoundFileList found;
+  mosswick::ScanContext context{host, selection, found};
+  mosswick::ScanDirectory(tree, context);
+
+  if (!list) {
+    std::printf("%zu\n", found.size());
+    return 0;
+  }
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const mosswick::FoundFileEntry& entry = found.at(i);
+    std::printf("%lld\t", static_cast<long long>(entry.size));
+    std::fwrite(entry.path.data(), 1, entry.path.size(), stdout);
+    std::fputc('\0', stdout);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
