@@ -154,6 +154,9 @@ bool Registry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
   const auto full = fullPath(key);
   if (!full) return false;
+  // A group is about to write: read the store under the lock now, so that a file damaged since
+  // the start is set aside here instead of stopping the writing.
+  if (grouping_ && !beginChange()) return false;
   if (!loaded().keyExists(*full)) {
     if (!canCreate || !beginChange()) return false;
     const bool missing = !data_->keyExists(*full);

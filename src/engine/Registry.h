@@ -27,8 +27,9 @@ class Registry {
 
   bool KeyExists(const std::string& key);
   // Opens the key, or with canCreate creates it and every missing key above it. False leaves no
-  // key open. A damaged or unreadable settings file throws (and is set aside) from here and from
-  // KeyExists, whichever touches the store first.
+  // key open. A damaged or unreadable settings file is set aside and throws from here or from
+  // KeyExists, whichever touches the store first; inside a group it is set aside without a throw,
+  // so that the writing goes on.
   bool OpenKey(const std::string& key, bool canCreate);
 
   // Missing value, size 0 or no open key: "". Otherwise REG_SZ or REG_EXPAND_SZ (verbatim), up to
@@ -43,7 +44,7 @@ class Registry {
   void CloseKey();
 
   // Outside a group every change is written to the store at once. Inside one, the store is locked
-  // from the first change to CommitGroup and written once; a commit that fails throws
+  // from the first OpenKey or change to CommitGroup and written once; a commit that fails throws
   // "Konnte Daten für '<first value written>' nicht setzen" and leaves the store as it was.
   void BeginGroup();
   void CommitGroup();
