@@ -145,9 +145,13 @@ bool Registry::endChange(bool changed) {
   return ok;
 }
 
+bool Registry::keyExists(const std::string& fullKey) {
+  return loaded().keyExists(fullKey) || fullKey == kRoot;
+}
+
 bool Registry::KeyExists(const std::string& key) {
   const auto full = fullPath(key);
-  return full && loaded().keyExists(*full);
+  return full && keyExists(*full);
 }
 
 bool Registry::OpenKey(const std::string& key, bool canCreate) {
@@ -157,7 +161,7 @@ bool Registry::OpenKey(const std::string& key, bool canCreate) {
   // A group is about to write: read the store under the lock now, so that a file damaged since
   // the start is set aside here instead of stopping the writing.
   if (grouping_ && !beginChange()) return false;
-  if (!loaded().keyExists(*full)) {
+  if (!keyExists(*full)) {
     if (!canCreate || !beginChange()) return false;
     const bool missing = !data_->keyExists(*full);
     if (missing) data_->createKey(*full);

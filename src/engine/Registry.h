@@ -53,6 +53,7 @@ class Registry {
 
  private:
   const RegistryData& loaded();
+  bool keyExists(const std::string& fullKey);
   // A change locks the store and reads it afresh, so that only this change is added to what
   // other instances wrote; outside a group it is written and unlocked at its end.
   bool beginChange();

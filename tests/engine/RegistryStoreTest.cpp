@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,21 @@ TEST(RegistryStore, TemporaryFilesLeftByADeadInstanceAreCleanedUp) {
   WriteMainPlacement(1, 1, 1, 1);
   EXPECT_EQ(home.directoryEntries(), (std::vector<std::string>{"settings.reg", "settings.reg.lock",
                                                                "settings.reg.tmp-notours"}));
+}
+
+TEST(RegistryStore, AStoreFileThatIsALinkIsWrittenAtItsTargetAndStaysALink) {
+  SettingsHome home;
+  const std::string target = home.tree.fileWithText(
+      "dotfiles/settings.reg", kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n");
+  home.tree.symlink("config/mosswick/settings.reg", "../../dotfiles/settings.reg");
+  WriteMainPlacement(1, 2, 3, 4);
+  struct stat st;
+  ASSERT_EQ(::lstat(home.storePath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(SettingsHome::readFile(target),
+            kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n" + kMainSection +
+                "\"Top\"=dword:00000001\r\n\"Left\"=dword:00000002\r\n"
+                "\"height\"=dword:00000003\r\n\"width\"=dword:00000004\r\n\r\n");
 }
 
 TEST(RegistryStore, TwoInstancesWritingTheirGroupsAtOnceLoseNothing) {

@@ -146,7 +146,8 @@ TEST(Registry, KeyTestOpenAndCreate) {
     Registry registry;  // no file at all
     EXPECT_FALSE(registry.KeyExists(kMain));
     EXPECT_FALSE(registry.OpenKey(kMain, false));
-    EXPECT_FALSE(home.readStore());  // neither a test nor a plain open writes anything
+    EXPECT_TRUE(registry.KeyExists(""));  // the root always exists
+    EXPECT_FALSE(home.readStore());       // neither a test nor a plain open writes anything
     EXPECT_EQ(registry.StorePath(), home.storePath());
   }
   home.writeStore(kStoreHeader + std::string(kExtSection));

@@ -175,15 +175,24 @@ void SettingsStore::unlock() {
 }
 
 bool SettingsStore::replace(const std::string& bytes, int& error) {
-  std::string temp = path_ + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
+  // A store file that is a symbolic link (kept in a dotfile repository, say) is replaced at its
+  // target, so the link stays.
+  std::string target = path_;
+  struct stat st;
+  if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  std::string temp = target + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     error = errno;
     return false;
   }
-  struct stat st;
   bool ok = true;
-  if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     ::fchmod(fd, st.st_mode & 07777);  // keep the rights the user gave the file
   if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
     error = errno;
@@ -193,7 +202,7 @@ bool SettingsStore::replace(const std::string& bytes, int& error) {
     error = errno;
     ok = false;
   }
-  if (ok && ::rename(temp.c_str(), path_.c_str()) != 0) {
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
     error = errno;
     ok = false;
   }
@@ -201,7 +210,7 @@ bool SettingsStore::replace(const std::string& bytes, int& error) {
     ::unlink(temp.c_str());
     return false;
   }
-  syncDirectory(directoryOf(path_));
+  syncDirectory(directoryOf(target));
   return true;
 }
 
