@@ -12,6 +12,6 @@ ROUNDS=${ROUNDS:-3}
 BASE=${BASE:-/tmp}
 
 cmake --build "$BUILD" --target delete_bench >/dev/null
-echo "kernel: $(uname -r)  cpus: $(nproc)  fs: $(findmnt -n -o FSTYPE -T "$BASE" 2>/dev/null || stat -f -c %T "$BASE")"
+echo "kernel: $(uname -r)  cpus: $(nproc)  fs: $(stat -f -c %T "$BASE")"
 echo "rm: $(rm --version | head -1)  loadavg: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$BUILD/bench/delete_bench" "$COUNT" "$BASE" "$ROUNDS"

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef SYS_openat2
+#include <linux/openat2.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -28,12 +32,49 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
+  void release() { fd_ = -1; }
 
  private:
   int fd_;
 };
 
 constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// From "/" one component at a time. `directory` is absolute and ends with '/'.
+int WalkToDirectory(std::string_view directory) {
+  // Every '/' turned into a NUL makes each component a C string.
+  std::string pieces(directory);
+  for (char& c : pieces)
+    if (c == '/') c = '\0';
+  Descriptor current(::open("/", kDirectoryFlags));
+  if (current.get() < 0) return -1;
+  for (std::size_t begin = 1; begin < pieces.size();) {
+    const std::size_t end = pieces.find('\0', begin);
+    if (end > begin) {
+      const int next = ::openat(current.get(), pieces.c_str() + begin, kDirectoryFlags);
+      if (next < 0) return -1;
+      current.reset(next);
+    }
+    begin = end + 1;
+  }
+  const int fd = current.get();
+  current.release();
+  return fd;
+}
+
+// The kernel does the same walk in one call where it can (paths up to PATH_MAX); whenever it
+// cannot, the walk decides.
+int OpenDirectory(std::string_view directory) {
+#ifdef SYS_openat2
+  const std::string text(directory);
+  struct open_how how = {};
+  how.flags = kDirectoryFlags;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = ::syscall(SYS_openat2, AT_FDCWD, text.c_str(), &how, sizeof how);
+  if (fd >= 0) return static_cast<int>(fd);
+#endif
+  return WalkToDirectory(directory);
+}
 
 }  // namespace
 
@@ -46,24 +87,10 @@ RemoveOutcome RemoveListedFile(const FoundFileEntry& entry) {
       entry.path.find('\0') != std::string::npos)
     return RemoveOutcome::BadEntry;
 
-  // One copy with every '/' turned into a NUL gives each component and the name as C strings.
-  std::string pieces(entry.path);
-  for (char& c : pieces)
-    if (c == '/') c = '\0';
-
-  Descriptor current(::open("/", kDirectoryFlags));
+  const Descriptor current(OpenDirectory(directory));
   if (current.get() < 0) return RemoveOutcome::DirectoryUnreachable;
-  for (std::size_t begin = 1; begin < directory.size();) {
-    const std::size_t end = directory.find('/', begin);
-    if (end > begin) {
-      const int next = ::openat(current.get(), pieces.c_str() + begin, kDirectoryFlags);
-      if (next < 0) return RemoveOutcome::DirectoryUnreachable;
-      current.reset(next);
-    }
-    begin = end + 1;
-  }
 
-  const char* const leaf = pieces.c_str() + entry.nameOffset;
+  const char* const leaf = entry.path.c_str() + entry.nameOffset;
   struct stat st;
   if (::fstatat(current.get(), leaf, &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? RemoveOutcome::Missing : RemoveOutcome::DirectoryUnreachable;
