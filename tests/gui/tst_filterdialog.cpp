@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -527,6 +528,47 @@ class FilterDialogTest : public QObject {
     QCOMPARE(form->userText(2), std::string(".BBB"));
     for (int field = 3; field <= 10; ++field) QCOMPARE(form->userText(field), std::string("."));
     QVERIFY(form->isChecked(0));
+  }
+
+  // A settings directory that cannot be made: the fields start empty without a word, and the
+  // failed save is reported when the dialog goes.
+  void aStoreThatCannotBeWrittenIsReportedAtTheEnd() {
+    QTemporaryDir base;
+    const QString notADirectory = base.path() + "/not-a-directory";
+    QFile file(notADirectory);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", notADirectory.toUtf8());
+    DialogAnswerer answerer({"ButtonOk"});
+    {
+      TForm3 form;
+      QCoreApplication::processEvents();
+      QVERIFY(answerer.texts.isEmpty());
+      for (int field = 1; field <= 10; ++field) QCOMPARE(form.userText(field), std::string());
+      form.Edit1->setText(".KEEP");
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
+    QCOMPARE(answerer.texts,
+             QStringList{QString::fromUtf8("Konnte Daten für 'NR1' nicht setzen.")});
+  }
+
+  // On the screen, not over the main window.
+  void centredOnFirstShowingOnly() {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    TForm3 form(&owner);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint centre = form.screen()->geometry().center();
+    // Within the width of the window frame, which is not known before the first showing.
+    QVERIFY((form.geometry().center() - centre).manhattanLength() <= 8);
+    form.hide();
+    form.move(10, 20);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.pos(), QPoint(10, 20));
   }
 };
 
