@@ -1,0 +1,52 @@
+#pragma once
+// The commands that hand work to the desktop: the file manager, the disk check and the
+// defragmenter (Explorer, ScanDisk, Defrag), the help window and the maker's web page. None of
+// them waits for what it starts.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+class HelpWindow;
+
+// Starts programs and opens addresses; tests put their own in place to see what is asked and
+// to make starts fail.
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Starts `program` (looked up in the search path) without waiting; false if it cannot start.
+  virtual bool startDetached(const QString& program, const QStringList& arguments);
+  // Hands the address to the desktop's handler; false if there is none or it fails.
+  virtual bool openUrl(const QUrl& url);
+};
+
+void SetLauncher(Launcher* launcher);  // nullptr: the desktop's own again
+Launcher& CurrentLauncher();
+
+inline constexpr char kApplicationTitle[] = "Mosswick 1.2";
+inline constexpr char kMakerWebsite[] = "https://www.quarnex.example/mosswick";
+inline constexpr char kHelpFileName[] = "Mwhelp.qhc";  // with Mwhelp.qch beside it
+
+inline constexpr char kExplorerFailed[] = "Der Explorer konnte nicht gestartet werden";
+inline constexpr char kScandiskFailed[] = "Scandisk konnte nicht gestartet werden";
+inline constexpr char kDefragFailed[] = "Defrag konnte nicht gestartet werden";
+
+// The file manager on the current directory, through the desktop's handler for folders.
+void StartExplorer(QWidget* owner);
+// The desktop's disk utility: "gnome-disks", else "partitionmanager".
+void StartScandisk(QWidget* owner);
+// A terminal ("x-terminal-emulator", else "xterm") measuring the current directory's
+// fragmentation with "e4defrag -c".
+void StartDefrag(QWidget* owner);
+// The help collection found from the program's own file, in the help window at its topics.
+void OpenHelpContents(QWidget* owner);
+// The desktop's handler for the address, then "firefox", then "chromium", then a message
+// naming the address.
+void OpenMakerWebsite(QWidget* owner);
+
+// Beside the program's own file; when installed and not found there, in the data directory
+// found relative to the program.
+QString HelpFilePath();
+// The help window once help was asked for, else nullptr.
+HelpWindow* ActiveHelpWindow();
