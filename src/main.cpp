@@ -1,7 +1,14 @@
 #include <QApplication>
 
+#include "AppWindows.h"
+#include "Main.h"
+
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Mosswick 1.2");
-  return 0;
+  SetUpApplication(app);
+  CreateApplicationWindows();
+  MWMain->show();
+  const int result = QApplication::exec();
+  DestroyApplicationWindows();
+  return result;
 }

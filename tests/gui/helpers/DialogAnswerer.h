@@ -25,8 +25,15 @@ class DialogAnswerer : public QObject {
  private:
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == last_) return;
-    last_ = modal;
+    // Marked on the dialog itself: the next dialog may well reuse the address of the last one.
+    if (!modal || modal->property(kSeen).toBool()) return;
+    modal->setProperty(kSeen, true);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      // A dialog that lives on (the filter dialog) is answered again when shown again.
+      connect(
+          dialog, &QDialog::finished, dialog, [dialog] { dialog->setProperty(kSeen, QVariant()); },
+          Qt::SingleShotConnection);
+    }
     captions << modal->windowTitle();
     if (auto* label = modal->findChild<QLabel*>("Text")) texts << label->text();
     if (answers_.isEmpty()) {
@@ -44,7 +51,7 @@ class DialogAnswerer : public QObject {
     }
   }
 
+  static constexpr const char* kSeen = "dialogAnswererSeen";
   QStringList answers_;
   QTimer timer_;
-  QWidget* last_ = nullptr;
 };
