@@ -310,6 +310,32 @@ TEST(ScanDirectory, SelectionChangedDuringTheWalkHoldsFromTheNextFile) {
                                       tree.path(order[2]), tree.path(order[2])}));
 }
 
+TEST(ScanDirectory, ASecondScanFromThePumpRunsToItsEndInsideTheFirst) {
+  TempTree tree;
+  tree.file("outer/a.tmp");
+  tree.file("outer/b.tmp");
+  tree.file("outer/sub/c.tmp");
+  tree.file("other/x.tmp");
+  tree.file("other/deep/y.tmp");
+  std::vector<std::string> outerFiles;
+  for (const std::string& name : Listing(tree.path("outer")))
+    if (name.size() == 5) outerFiles.push_back(tree.path("outer/" + name));
+  ASSERT_EQ(outerFiles.size(), 2u);
+
+  Scan scan;
+  bool nested = false;
+  scan.host.onPump = [&](int) {
+    if (nested) return;
+    nested = true;
+    ScanContext context{scan.host, scan.selection, scan.found};
+    ScanDirectory(tree.path("other/"), context);
+  };
+  scan.run(tree.path("outer/"));
+  EXPECT_EQ(scan.paths(), (std::vector<std::string>{outerFiles[0], tree.path("other/x.tmp"),
+                                                    tree.path("other/deep/y.tmp"), outerFiles[1],
+                                                    tree.path("outer/sub/c.tmp")}));
+}
+
 TEST(ScanDirectory, RecordsExactBytesIdentitySizeAndTime) {
   TempTree tree;
   const std::string names[] = {
