@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
@@ -165,20 +166,22 @@ void HelpWindow::buildPanes() {
 
 QString UsableHelpCollection(const QString& collectionFile) {
   const QFileInfo source(collectionFile);
-  if (QFileInfo(source.absolutePath()).isWritable()) return source.absoluteFilePath();
+  const QDir sourceDir = source.absoluteDir();
+  if (QFileInfo(sourceDir.absolutePath()).isWritable()) return source.absoluteFilePath();
 
+  // The collection refers to its documentation files by relative paths: copy them together.
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  if (cache.isEmpty() || !QDir().mkpath(cache + QStringLiteral("/help")))
-    return source.absoluteFilePath();
-  const QString copy = cache + QStringLiteral("/help/") + source.fileName();
-  const QFileInfo existing(copy);
-  if (existing.isFile() && existing.lastModified() >= source.lastModified()) return copy;
-
-  QFile::remove(copy);
-  QHelpEngineCore original(source.absoluteFilePath());
-  if (!original.setupData() || !original.copyCollectionFile(copy)) {
-    QFile::remove(copy);
-    return source.absoluteFilePath();
+  const QString target = cache + QStringLiteral("/help");
+  if (cache.isEmpty() || !QDir().mkpath(target)) return source.absoluteFilePath();
+  QStringList files = sourceDir.entryList({QStringLiteral("*.qch")}, QDir::Files);
+  files.prepend(source.fileName());
+  for (const QString& name : files) {
+    const QFileInfo from(sourceDir.filePath(name));
+    const QFileInfo to(target + QLatin1Char('/') + name);
+    // The engine writes its own notes into the copy; only a newer original replaces it.
+    if (to.isFile() && to.lastModified() >= from.lastModified()) continue;
+    QFile::remove(to.filePath());
+    if (!QFile::copy(from.filePath(), to.filePath())) return source.absoluteFilePath();
   }
-  return copy;
+  return target + QLatin1Char('/') + source.fileName();
 }

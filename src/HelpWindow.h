@@ -49,6 +49,7 @@ class HelpWindow : public QWidget {
   HelpBrowser* browser_;
 };
 
-// Where a collection in a read-only place is used from: a copy in the user's cache, so the
-// search index can be written next to it. Gives the file itself when its folder is writable.
+// Where a collection in a read-only place is used from: a copy (with its documentation files)
+// in the user's cache, so the search index can be written next to it. Gives the file itself
+// when its folder is writable.
 QString UsableHelpCollection(const QString& collectionFile);
