@@ -784,18 +784,54 @@ class MainWindowTest : public QObject {
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
   }
 
-  void exitDuringScanStopsTheWalk() {
+  void leavingDuringAScanEndsTheLoopOnceTheWalkStops_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Alt+F4") << false;
+    QTest::newRow("close box") << true;
+  }
+  void leavingDuringAScanEndsTheLoopOnceTheWalkStops() {
+    QFETCH(bool, closeBox);
     makeFile("a.tmp");
     makeFile("sub/b.tmp");
     openWindow();
     TMWMain& w = window();
-    atFirstPump([&] {
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F4,
-                      Qt::AltModifier);
+    bool scanReturned = false;
+    QTimer::singleShot(0, [&] {
+      atFirstPump([&] {
+        if (closeBox)
+          w.close();
+        else
+          QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                          Qt::Key_F4, Qt::AltModifier);
+      });
+      scanTree();
+      scanReturned = true;
     });
-    scanTree();
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+    guard.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(scanReturned);
     QVERIFY(w.AbortRequested);
     QCOMPARE(listedNames(), QStringList{"a.tmp"});
+    QVERIFY(!w.isVisible());
+  }
+
+  void settingsThatCannotBeWrittenAreReportedInOrder() {
+    openWindow();
+    // The settings directory cannot be made: a file stands in its way.
+    QDir(settingsHome_->filePath("mosswick")).removeRecursively();
+    QFile blocker(settingsHome_->filePath("mosswick"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
+    DestroyApplicationWindows();
+    // The filter dialog goes first, the main window last; each reports its first failed write.
+    QCOMPARE(answerer.texts,
+             (QStringList{QString::fromUtf8("Konnte Daten für 'NR1' nicht setzen."),
+                          QString::fromUtf8("Konnte Daten für 'Top' nicht setzen.")}));
+    QCOMPARE(answerer.captions, (QStringList{"Mosswick 1.2", "Mosswick 1.2"}));
   }
 
   void toolbarHideAndShow() {
