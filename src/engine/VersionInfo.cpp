@@ -15,6 +15,8 @@ constexpr std::size_t kFixedFileInfoSize = 13 * 4;
 constexpr std::uint16_t kTypeBinary = 0;
 constexpr std::uint16_t kTypeText = 1;
 constexpr std::string_view kDefaultTableKey = "040904E4";
+// Real resources nest four deep (root, StringFileInfo, table, string); deeper is damage.
+constexpr int kMaxDepth = 8;
 
 std::size_t AlignUp(std::size_t offset) {
   return (offset + 3) & ~std::size_t{3};
@@ -206,8 +208,8 @@ std::string StringTableKey(Translation translation) {
 }
 
 bool VersionInfo::ParseBlock(std::span<const std::uint8_t> blob, std::size_t offset,
-                             std::size_t end, Block& out, std::size_t& blockEnd) {
-  if (offset + kHeaderSize > end) return false;
+                             std::size_t end, int depth, Block& out, std::size_t& blockEnd) {
+  if (depth > kMaxDepth || offset + kHeaderSize > end) return false;
   const std::size_t length = ReadU16(blob, offset);
   const std::size_t valueLength = ReadU16(blob, offset + 2);
   out.type = ReadU16(blob, offset + 4);
@@ -240,7 +242,7 @@ bool VersionInfo::ParseBlock(std::span<const std::uint8_t> blob, std::size_t off
   while (at + kHeaderSize <= blockEnd) {
     Block child;
     std::size_t childEnd = 0;
-    if (!ParseBlock(blob, at, blockEnd, child, childEnd)) return false;
+    if (!ParseBlock(blob, at, blockEnd, depth + 1, child, childEnd)) return false;
     out.children.push_back(std::move(child));
     at = AlignUp(childEnd);
   }
@@ -260,7 +262,7 @@ std::u16string VersionInfo::ValueText(const Block& block) {
 std::optional<VersionInfo> VersionInfo::Parse(std::span<const std::uint8_t> blob) {
   VersionInfo info;
   std::size_t end = 0;
-  if (!ParseBlock(blob, 0, blob.size(), info.root_, end)) return std::nullopt;
+  if (!ParseBlock(blob, 0, blob.size(), 1, info.root_, end)) return std::nullopt;
   if (info.root_.key != u"VS_VERSION_INFO") return std::nullopt;
   const auto& value = info.root_.value;
   if (value.size() >= kFixedFileInfoSize && ReadU32(value, 0) == kFixedFileInfoSignature) {

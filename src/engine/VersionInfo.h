@@ -96,7 +96,7 @@ class VersionInfo {
     std::vector<Block> children;
   };
   static bool ParseBlock(std::span<const std::uint8_t> blob, std::size_t offset, std::size_t end,
-                         Block& out, std::size_t& blockEnd);
+                         int depth, Block& out, std::size_t& blockEnd);
   static std::u16string ValueText(const Block& block);
   const Block* find(std::string_view path) const;
 

@@ -268,6 +268,33 @@ TEST(VersionInfo, DamagedResourcesAreReadSafely) {
   }
 }
 
+// Blocks nested far deeper than any real resource are damage, not a reason to recurse deeply.
+TEST(VersionInfo, DeepNestingIsRejected) {
+  const auto nested = [](int depth) {
+    std::vector<std::uint8_t> blob;
+    const std::u16string rootKey = u"VS_VERSION_INFO";
+    std::vector<std::size_t> starts;
+    for (int level = 0; level < depth; ++level) {
+      starts.push_back(blob.size());
+      blob.insert(blob.end(), 6, 0);  // length patched below, no value, binary
+      const std::u16string key = level == 0 ? rootKey : u"A";
+      for (char16_t c : key) blob.insert(blob.end(), {std::uint8_t(c), 0});
+      blob.insert(blob.end(), {0, 0});
+      while (blob.size() % 4 != 0) blob.push_back(0);
+    }
+    for (std::size_t start : starts) {
+      const std::size_t length = blob.size() - start;
+      blob[start] = std::uint8_t(length & 0xFF);
+      blob[start + 1] = std::uint8_t(length >> 8);
+    }
+    return blob;
+  };
+  EXPECT_TRUE(VersionInfo::Parse(nested(4)));
+  EXPECT_TRUE(VersionInfo::Parse(nested(8)));
+  EXPECT_FALSE(VersionInfo::Parse(nested(9)));
+  EXPECT_FALSE(VersionInfo::Parse(nested(4000)));
+}
+
 TEST(VersionInfo, VersionsFormatAndParse) {
   EXPECT_EQ(FormatVersion(0x00010002, 0x00020003), "1.2.2.3");
   EXPECT_EQ(FormatVersion(0xFFFF0000, 0x0000FFFF), "65535.0.0.65535");
