@@ -145,6 +145,23 @@ class FilterDialogTest : public QObject {
     QCOMPARE(form.Edit1->palette().color(QPalette::Text), QColor(Qt::white));
   }
 
+  // The eight tabs wrap into rows; a click picks a page and brings its row next to the pages.
+  void clickingATabShowsItsPage() {
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PageControl* pages = form.PageControl1;
+    QVERIFY(pages->rowCount() > 1);
+    QVERIFY(pages->pageArea().height() >= 228 + 4);
+    for (int page : {7, 3, 0}) {
+      QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(page).center());
+      QCOMPARE(pages->currentIndex(), page);
+      QVERIFY(pages->widget(page)->isVisible());
+      QCOMPARE(pages->tabRect(page).bottom() + 1, pages->pageArea().top());
+      QVERIFY(form.pageBoxes(page).front()->isVisible());
+    }
+  }
+
   // Places on the pages' panels, as the user finds them.
   void boxesStandAtTheirGridPlaces_data() {
     QTest::addColumn<QString>("box");
