@@ -5,8 +5,10 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <ctime>
@@ -402,6 +404,46 @@ class ResultListTest : public QObject {
     QCOMPARE(f.list.markedCount(), 1u);
   }
 
+  // Rows sit at fixed places; keys move the caret page by page and the list scrolls whole rows.
+  void keysAndScrollingKeepTheCaretInView() {
+    ListFixture f(500);
+    appendNamed(f.list, 0, 100, 1);
+    f.model().syncAppended();
+    f.view->setFocus();
+    const int page = f.view->viewport()->height() / 16;
+    QVERIFY(page > 2);
+    QScrollBar* bar = f.view->verticalScrollBar();
+    QCOMPARE(bar->maximum(), 100 - page);
+
+    const auto caretShown = [&](int row) {
+      const QRect rect = f.view->visualRect(f.model().index(row));
+      return f.view->currentIndex().row() == row && f.view->viewport()->rect().contains(rect) &&
+             f.view->indexAt(rect.center()).row() == row;
+    };
+    QTest::keyClick(f.view, Qt::Key_End);
+    QVERIFY(caretShown(99));
+    QCOMPARE(bar->value(), 100 - page);
+    QCOMPARE(f.list.markedCount(), std::size_t{1});
+    QTest::keyClick(f.view, Qt::Key_PageUp);
+    QVERIFY(caretShown(99 - page));
+    QTest::keyClick(f.view, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(f.list.markedCount(), std::size_t(100 - page));
+    QVERIFY(caretShown(0));
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(f.view, Qt::Key_PageDown);
+    QVERIFY(caretShown(page));
+    QCOMPARE(f.list.markedCount(), std::size_t{1});
+
+    // After scrolling, the marked row is drawn where the view says it is.
+    f.view->scrollTo(f.model().index(50), QAbstractItemView::PositionAtTop);
+    f.click(52);
+    QVERIFY(f.list.isMarked(52));
+    const QImage image = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb highlight = f.view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    QCOMPARE(image.pixel(1, 2 * 16 + 1), highlight);
+    QCOMPARE(image.pixel(1, 1 * 16 + 1), qRgb(128, 128, 128));
+  }
+
   // A deletion run removes entries from the last to the first while the user's marks stand;
   // removals are the program's changes and raise no marksChanged.
   void removalsAndClearKeepMarksAndSelectionInStep() {
@@ -465,6 +507,62 @@ class ResultListTest : public QObject {
     QVERIFY(FoundFilesView::dragCursor(true).toImage() !=
             FoundFilesView::dragCursor(false).toImage());
     QVERIFY(several->mimeData()->hasFormat(FoundFilesView::kDragMimeType));
+  }
+
+  // A real drag from the list with two entries marked. The offscreen platform has no drag and
+  // drop; run this one under xvfb-run.
+  void draggingMarkedEntries_data() {
+    QTest::addColumn<bool>("ontoTrash");
+    QTest::addColumn<int>("drops");
+    QTest::addColumn<QList<int>>("markedAfter");
+    QTest::newRow("onto the trash") << true << 1 << QList<int>{0, 1};
+    QTest::newRow("onto the list: a click") << false << 0 << QList<int>{2};
+  }
+  void draggingMarkedEntries() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+      QSKIP("no drag and drop on the offscreen platform");
+    QFETCH(bool, ontoTrash);
+    QFETCH(int, drops);
+    QFETCH(QList<int>, markedAfter);
+    ListFixture f;
+    appendNamed(f.list, 0, 3);
+    f.model().syncAppended();
+    f.click(0);
+    f.click(1, Qt::ControlModifier);
+    QWidget bin;
+    bin.resize(149, 73);
+    bin.move(600, 300);
+    TrashDropTarget trash(f.list, &bin);
+    bin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bin));
+    QSignalSpy dropped(&trash, &TrashDropTarget::dropped);
+
+    QWidget* viewport = f.view->viewport();
+    QImage cursorOverTarget;
+    QWidget* target = ontoTrash ? static_cast<QWidget*>(&trash) : viewport;
+    const QPoint at = ontoTrash ? QPoint(20, 20) : f.centreOf(2);
+    // The release goes to the window, as a real one does.
+    QTimer::singleShot(50, target, [&] {
+      QWindow* window = target->window()->windowHandle();
+      const QPoint inWindow = target->mapTo(target->window(), at);
+      QTest::mouseMove(window, inWindow);
+      if (const QCursor* cursor = QGuiApplication::overrideCursor())
+        cursorOverTarget = cursor->pixmap().toImage();
+      QCursor::setPos(window->mapToGlobal(inWindow));
+      QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+    });
+    QWindow* listWindow = f.panel.windowHandle();
+    const QPoint start = viewport->mapTo(&f.panel, f.centreOf(0));
+    QTest::mousePress(listWindow, Qt::LeftButton, {}, start);
+    QTest::mouseMove(listWindow, start + QPoint(0, 2));
+    QTest::mouseMove(listWindow, start + QPoint(0, 20));  // runs the drag until the release
+    QTest::qWait(50);
+    QCOMPARE(dropped.size(), drops);
+    if (ontoTrash) QCOMPARE(cursorOverTarget, FoundFilesView::dragCursor(true).toImage());
+    QList<int> marked;
+    for (int row = 0; row < 3; ++row)
+      if (f.list.isMarked(static_cast<std::size_t>(row))) marked << row;
+    QCOMPARE(marked, markedAfter);
   }
 
   void trashAcceptsOnlyTheListsDragWhileEntriesAreMarked_data() {
