@@ -111,7 +111,7 @@ ToolbarDock::ToolbarDock(const QString& caption, QWidget* parent)
   setTitleBarWidget(titleBar_);
   row_->setObjectName("ToolbarRow");
   layout_ = new QBoxLayout(QBoxLayout::LeftToRight, row_);
-  layout_->setContentsMargins(2, 2, 2, 2);
+  layout_->setContentsMargins(3, 3, 3, 3);  // 56 pixels high with its 50-pixel buttons
   layout_->setSpacing(0);
   layout_->addStretch(1);
   setWidget(row_);

@@ -182,6 +182,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Toolbar->isVisible() && !w.Toolbar->isFloating());
     QCOMPARE(w.dockWidgetArea(w.Toolbar), TMWMain::Dock971);
     QVERIFY(w.sym->isChecked());
+    QCOMPARE(w.Toolbar->height(), 56);
     for (int section = 0; section < 4; ++section)
       QCOMPARE(w.HeaderLBFound->sectionSize(section), ColumnHeader::kStandardWidths[section]);
     QCOMPARE(w.SpeedButtonAbout->toolTip(), QString("Hilfe zu Mosswick "));
