@@ -1,0 +1,192 @@
+// The main window on a real display: a scan through the window against the same walk with a
+// silent host in the same run, the time from an Abort click to the end of the scan, and the
+// whole program's memory with a million entries in the list. Settings go to a temporary
+// directory, never to the user's.
+//
+//   xvfb-run -a build/bench/mainwindow_gui_bench TREE [runs]      (TREE from make-tree.py)
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppWindows.h"
+#include "DirectoryWalk.h"
+#include "FoundFilesModel.h"
+#include "FoundFilesView.h"
+#include "Main.h"
+#include "Unit3.h"
+#include "WalkHost.h"
+
+namespace {
+
+long statusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return -1;
+}
+
+double ms(qint64 nanoseconds) {
+  return double(nanoseconds) / 1e6;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The walk with nothing to show and no messages to run: what the window's scan is measured
+// against.
+class SilentHost : public mosswick::WalkHost {
+ public:
+  bool abortRequested() const override { return false; }
+  void showEntry(std::string_view, std::string_view) override {}
+  void pumpMessages() override {}
+};
+
+std::size_t engineScan(const std::string& tree, double& millis) {
+  SilentHost host;
+  mosswick::FoundFileList found;
+  mosswick::ScanContext context{host, *Form3, found};
+  QElapsedTimer clock;
+  clock.start();
+  mosswick::ScanDirectory(tree, context);
+  millis = ms(clock.nsecsElapsed());
+  return found.size();
+}
+
+std::size_t windowScan(const std::string& tree, double& millis) {
+  MWMain->StartDir = tree;
+  QElapsedTimer clock;
+  clock.start();
+  MWMain->SpeedButtonStartClick();
+  millis = ms(clock.nsecsElapsed());
+  return MWMain->foundFiles().size();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s TREE [runs]\n", argv[0]);
+    return 2;
+  }
+  std::string tree = argv[1];
+  if (tree.back() != '/') tree += '/';
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+  CreateApplicationWindows();
+  MWMain->show();
+  if (!QTest::qWaitForWindowExposed(MWMain)) std::fprintf(stderr, "window not exposed\n");
+  std::printf("platform=%s\nrss_idle_kib=%ld\n", qPrintable(QApplication::platformName()),
+              statusKiB("VmRSS:"));
+
+  // Warm the caches, then alternate so both see the same machine.
+  double millis = 0;
+  const std::size_t expected = engineScan(tree, millis);
+  std::vector<double> engine, window;
+  for (int run = 0; run < runs; ++run) {
+    if (engineScan(tree, millis) != expected) std::fprintf(stderr, "engine count differs\n");
+    engine.push_back(millis);
+    if (windowScan(tree, millis) != expected) std::fprintf(stderr, "window count differs\n");
+    window.push_back(millis);
+  }
+  std::printf("matches=%zu\nlabel3d7=%s\n", expected, qPrintable(MWMain->Label3D7->text()));
+  std::printf("engine_scan_ms_median=%.1f\nwindow_scan_ms_median=%.1f\nratio=%.3f\n",
+              median(engine), median(window), median(window) / median(engine));
+  std::printf("rss_after_scans_kib=%ld\n", statusKiB("VmRSS:"));
+
+  // Abort: from the moment the click is due (it waits for the next pump like any input) to
+  // the end of the scan command.
+  double worstAbort = 0;
+  for (int delay : {100, 250, 400, 550, 700}) {
+    QElapsedTimer clock;
+    qint64 dueAt = 0, handledAt = 0;
+    QTimer click;
+    click.setSingleShot(true);
+    click.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+      handledAt = clock.nsecsElapsed();
+      MWMain->SpeedButtonAbort->click();
+    });
+    click.start(delay);
+    MWMain->StartDir = tree;
+    clock.start();
+    dueAt = qint64(delay) * 1000000;
+    MWMain->SpeedButtonStartClick();
+    const qint64 endAt = clock.nsecsElapsed();
+    if (!handledAt) {
+      std::printf("abort_%dms=scan ended first (%.1f ms)\n", delay, ms(endAt));
+      continue;
+    }
+    const double latency = ms(endAt - dueAt);
+    worstAbort = std::max(worstAbort, latency);
+    std::printf(
+        "abort_%dms_latency_ms=%.1f (click ran after %.1f ms, walk ended %.1f ms later, "
+        "%zu entries)\n",
+        delay, latency, ms(handledAt - dueAt), ms(endAt - handledAt), MWMain->foundFiles().size());
+  }
+  std::printf("abort_worst_ms=%.1f\n", worstAbort);
+
+  // A million entries in the window's own list.
+  mosswick::FoundFileList& found = MWMain->foundFiles();
+  found.clear();
+  const std::size_t rows = 1000000;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::string directory = tree + "d" + std::to_string(i % 97) + "/d" +
+                                  std::to_string(i % 13) + "/sub" + std::to_string(i / 4096) + "/";
+    mosswick::FoundFileEntry entry;
+    entry.path = directory + "Report_" + std::to_string(i) + ".tmp";
+    entry.nameOffset = static_cast<std::uint32_t>(directory.size());
+    entry.size = static_cast<std::int64_t>((i * 7919) % 5000000);
+    entry.mtime = 1709647538 + static_cast<std::int64_t>(i);
+    entry.inode = i + 1;
+    found.append(std::move(entry));
+  }
+  QElapsedTimer clock;
+  clock.start();
+  MWMain->foundFilesModel()->syncAppended();
+  QApplication::processEvents();
+  std::printf("million_insert_ms=%.1f\n", ms(clock.nsecsElapsed()));
+  std::printf("million_rows=%d\nrss_million_kib=%ld\n", MWMain->foundFilesModel()->rowCount(),
+              statusKiB("VmRSS:"));
+
+  FoundFilesView* view = MWMain->ListBoxFoundFiles;
+  clock.restart();
+  view->selectAll();
+  std::printf("million_select_all_ms=%.1f (Label3D8=%s Label3D9=%s)\n", ms(clock.nsecsElapsed()),
+              qPrintable(MWMain->Label3D8->text()), qPrintable(MWMain->Label3D9->text()));
+  clock.restart();
+  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+  view->viewport()->repaint();
+  std::printf("million_scroll_repaint_ms=%.1f\n", ms(clock.nsecsElapsed()));
+  clock.restart();
+  const QModelIndex middle = view->indexAt(view->viewport()->rect().center());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(middle).center());
+  std::printf("million_click_one_ms=%.1f (Label3D8=%s)\n", ms(clock.nsecsElapsed()),
+              qPrintable(MWMain->Label3D8->text()));
+  std::printf("rss_million_marked_kib=%ld\nrss_peak_kib=%ld\n", statusKiB("VmRSS:"),
+              statusKiB("VmHWM:"));
+
+  DestroyApplicationWindows();
+  return 0;
+}
