@@ -48,6 +48,9 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
   for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(model_, rowsChanged, this, &FoundFilesView::updateGeometries);
   connect(model_, &QAbstractItemModel::modelReset, this, &FoundFilesView::updateGeometries);
+  // Rows that come or go change what the visible page shows.
+  for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(model_, rowsChanged, viewport(), qOverload<>(&QWidget::update));
   // The columns follow a divider while it is dragged.
   connect(header, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,21 @@ Buttons buttonsOf(const TMWMain& w) {
           w.SpeedButtonDelete->isEnabled(), w.SpeedButton1->isEnabled(),
           w.SpeedButtonAbout->isEnabled(),  w.SpeedButtonExit->isEnabled()};
 }
+
+// Collects the regions a widget paints.
+class PaintSpy : public QObject {
+ public:
+  PaintSpy(QWidget* widget, QRegion& painted) : painted_(painted) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_ += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+
+ private:
+  QRegion& painted_;
+};
 
 constexpr Buttons kScanning{false, true, false, false, false, false};
 constexpr Buttons kAbortedWhileWalking{true, false, false, false, false, false};
@@ -940,6 +956,33 @@ class MainWindowTest : public QObject {
     } recorder;
     mosswick::ReadMainPlacement(recorder);
     QCOMPARE(recorder.rect, geometry);
+  }
+
+  // The rows a scan adds and a deletion removes are painted, not only the marked one.
+  void listedRowsArePainted() {
+    for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "d.tmp"}) makeFile(name);
+    openWindow();
+    TMWMain& w = window();
+    QWidget* viewport = w.ListBoxFoundFiles->viewport();
+    QRegion painted;
+    PaintSpy spy(viewport, painted);
+    focus(w.ListBoxFoundFiles);  // already there: no focus change repaints the list
+    atFirstPump([&] {
+      // Everything the emptied list had to paint is done; the rows still to come are not.
+      QTest::qWait(50);
+      painted = QRegion();
+    });
+    scanTree();
+    QTRY_VERIFY(painted.contains(rowCentre(3)));
+    w.CheckBox1->setChecked(false);
+    // Deleting the first entry moves the others up: the last row's place must be painted too.
+    const QPoint lastRow = rowCentre(3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::qWait(50);
+    painted = QRegion();
+    w.SpeedButtonDeleteClick();
+    QCOMPARE(rows(), 3);
+    QTRY_VERIFY(painted.contains(lastRow));
   }
 
   void statusLineShowsTheWalkedEntry() {
