@@ -129,7 +129,12 @@ TMWMain::TMWMain(QWidget* parent) : QMainWindow(parent), formats_(mosswick::Loca
 TMWMain::~TMWMain() {
   qApp->removeEventFilter(this);
   FormDestroy();
-  found_.setObserver(nullptr);
+  // The list, its model and the waste bin hold the found-file list: they go while it lives.
+  delete Panel3;
+  Panel3 = nullptr;
+  ListBoxFoundFiles = nullptr;
+  ImageTrash = nullptr;
+  model_ = nullptr;
 }
 
 void TMWMain::FormCreate() {
