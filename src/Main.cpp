@@ -139,8 +139,8 @@ TMWMain::~TMWMain() {
 
 void TMWMain::FormCreate() {
   try {
-    // The selector starts on the system's root, as the original started on drive C; selecting
-    // it runs the change handler.
+    // The selector starts on the system's root, the start drive; selecting it runs the change
+    // handler.
     const int root = DriveCombo1->findData(QByteArray("/"));
     if (root >= 0) DriveCombo1->setCurrentIndex(root);
     ShowIdleStatus();
