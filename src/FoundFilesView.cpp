@@ -48,9 +48,12 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
   for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(model_, rowsChanged, this, &FoundFilesView::updateGeometries);
   connect(model_, &QAbstractItemModel::modelReset, this, &FoundFilesView::updateGeometries);
-  // Rows that come or go change what the visible page shows.
-  for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(model_, rowsChanged, viewport(), qOverload<>(&QWidget::update));
+  // Rows that come or go change what the visible page shows; rows appended below it do not,
+  // and a scan appends many batches.
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
+    if (first <= topRow() + pageRows()) viewport()->update();
+  });
+  connect(model_, &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
   // The columns follow a divider while it is dragged.
   connect(header, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
 }
