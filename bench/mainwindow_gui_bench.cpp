@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -42,6 +44,14 @@ long statusKiB(const char* field) {
 
 double ms(qint64 nanoseconds) {
   return double(nanoseconds) / 1e6;
+}
+
+// User and system time of this process: what the window itself costs, whatever else runs.
+double cpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto toMs = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return toMs(usage.ru_utime) + toMs(usage.ru_stime);
 }
 
 double median(std::vector<double> values) {
@@ -103,16 +113,27 @@ int main(int argc, char* argv[]) {
   // Warm the caches, then alternate so both see the same machine.
   double millis = 0;
   const std::size_t expected = engineScan(tree, millis);
-  std::vector<double> engine, window;
+  std::vector<double> engine, window, engineCpu, windowCpu;
   for (int run = 0; run < runs; ++run) {
+    double cpu = cpuMs();
     if (engineScan(tree, millis) != expected) std::fprintf(stderr, "engine count differs\n");
     engine.push_back(millis);
+    engineCpu.push_back(cpuMs() - cpu);
+    cpu = cpuMs();
     if (windowScan(tree, millis) != expected) std::fprintf(stderr, "window count differs\n");
     window.push_back(millis);
+    windowCpu.push_back(cpuMs() - cpu);
   }
   std::printf("matches=%zu\nlabel3d7=%s\n", expected, qPrintable(MWMain->Label3D7->text()));
   std::printf("engine_scan_ms_median=%.1f\nwindow_scan_ms_median=%.1f\nratio=%.3f\n",
               median(engine), median(window), median(window) / median(engine));
+  std::printf("engine_scan_ms_min=%.1f\nwindow_scan_ms_min=%.1f\nratio_min=%.3f\n",
+              *std::min_element(engine.begin(), engine.end()),
+              *std::min_element(window.begin(), window.end()),
+              *std::min_element(window.begin(), window.end()) /
+                  *std::min_element(engine.begin(), engine.end()));
+  std::printf("engine_cpu_ms_median=%.1f\nwindow_cpu_ms_median=%.1f\ncpu_ratio=%.3f\n",
+              median(engineCpu), median(windowCpu), median(windowCpu) / median(engineCpu));
   std::printf("rss_after_scans_kib=%ld\n", statusKiB("VmRSS:"));
 
   // Abort: from the moment the click is due (it waits for the next pump like any input) to

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 
 #include "ColumnHeader.h"
@@ -508,10 +509,14 @@ void TMWMain::syncList() {
 }
 
 void TMWMain::pumpMessages() {
-  if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs) return;
+  if (pumpClock_.isValid() && pumpClock_.nsecsElapsed() < pumpIntervalNs_) return;
+  pumpClock_.start();
   flushStatus();
   syncList();
   QCoreApplication::processEvents();
+  const qint64 took = pumpClock_.nsecsElapsed();
+  pumpIntervalNs_ =
+      std::clamp(kPumpShare * took, kPumpIntervalMs * 1000000, kPumpIntervalMaxMs * 1000000);
   pumpClock_.start();
 }
 

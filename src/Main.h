@@ -126,8 +126,11 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void ShowIdleStatus();
 
   // The pump's clock: the events run when this many milliseconds have passed since the last
-  // time they did.
+  // time they did, or ten times as long as that last run took (up to kPumpIntervalMaxMs), so
+  // painting on a slow display takes no more than about a tenth of a scan.
   static constexpr qint64 kPumpIntervalMs = 10;
+  static constexpr qint64 kPumpIntervalMaxMs = 40;
+  static constexpr qint64 kPumpShare = 10;
 
   // WalkHost
   bool abortRequested() const override { return AbortRequested; }
@@ -194,6 +197,7 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   mosswick::DateTimeFormats formats_;
 
   QElapsedTimer pumpClock_;
+  qint64 pumpIntervalNs_ = kPumpIntervalMs * 1000000;
   std::string pendingDirectory_;
   std::string pendingName_;
   bool statusPending_ = false;
