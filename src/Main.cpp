@@ -572,6 +572,16 @@ void TMWMain::startScanCommand() {
   pumpClock_.invalidate();
 }
 
+// The toolbar back in its resting state; Delete is each command's own business.
+void TMWMain::finishScanCommand() {
+  syncList();
+  SpeedButtonAbort->setEnabled(false);
+  SpeedButton1->setEnabled(true);
+  SpeedButtonAbout->setEnabled(true);
+  SpeedButtonExit->setEnabled(true);
+  SpeedButtonStart->setEnabled(true);
+}
+
 void TMWMain::ScanDirectory(const std::string& directory) {
   const mosswick::FilterSelection* selection = desktopSeams().filterSelection;
   if (!selection)
@@ -584,12 +594,7 @@ void TMWMain::SpeedButtonStartClick() {
   guarded([&] {
     startScanCommand();
     ScanDirectory(StartDir);
-    syncList();
-    SpeedButtonAbort->setEnabled(false);
-    SpeedButton1->setEnabled(true);
-    SpeedButtonAbout->setEnabled(true);
-    SpeedButtonExit->setEnabled(true);
-    SpeedButtonStart->setEnabled(true);
+    finishScanCommand();
     ShowIdleStatus();
     ListBoxFoundFiles->setFocus();
     // The list gets an Up key: on a fresh list its first entry becomes marked.
@@ -623,12 +628,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
       showMessageDialog(failure, this);
       return;
     }
-    syncList();
-    SpeedButtonAbort->setEnabled(false);
-    SpeedButton1->setEnabled(true);
-    SpeedButtonAbout->setEnabled(true);
-    SpeedButtonExit->setEnabled(true);
-    SpeedButtonStart->setEnabled(true);
+    finishScanCommand();
     SpeedButtonDelete->setEnabled(true);
     ShowIdleStatus();
   });

@@ -184,7 +184,8 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void fillDriveCombo();
 
   void setScanningToolbar();
-  void startScanCommand();  // steps 1 to 4 of every scan command
+  void startScanCommand();   // toolbar in its scanning state, list and counters emptied
+  void finishScanCommand();  // toolbar back at rest, the last rows shown
   void flushStatus();
   void syncList();  // appended entries into the view, Label3D7
   bool belongsToWindow(QObject* object) const;

@@ -12,6 +12,7 @@ namespace mosswick {
 namespace {
 
 using namespace std::string_literals;
+using testing::errorOf;
 using testing::kExtSection;
 using testing::kMainSection;
 using testing::kStoreHeader;
@@ -24,15 +25,6 @@ struct RecordingTarget : PlacementTarget {
   void setHeight(int v) override { calls.push_back("height=" + std::to_string(v)); }
   void setWidth(int v) override { calls.push_back("width=" + std::to_string(v)); }
 };
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ERegistryException& e) {
-    return e.what();
-  }
-  return "";
-}
 
 using Applied = std::vector<std::pair<int, std::string>>;
 

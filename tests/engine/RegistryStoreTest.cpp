@@ -18,19 +18,11 @@ namespace mosswick {
 namespace {
 
 using namespace std::string_literals;
+using testing::errorOf;
 using testing::kExtSection;
 using testing::kMainSection;
 using testing::kStoreHeader;
 using testing::SettingsHome;
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ERegistryException& e) {
-    return e.what();
-  }
-  return "";
-}
 
 struct NoTarget : PlacementTarget {
   int calls = 0;

@@ -11,6 +11,7 @@ namespace mosswick {
 namespace {
 
 using namespace std::string_literals;
+using testing::errorOf;
 using testing::kExtSection;
 using testing::kMainSection;
 using testing::kStoreHeader;
@@ -18,15 +19,6 @@ using testing::SettingsHome;
 
 constexpr const char* kMain = "Software\\Quarnex\\Mosswick\\1.2\\Main";
 constexpr const char* kExt = "Software\\Quarnex\\Mosswick\\1.2\\Ext";
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ERegistryException& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // One value line in the Ext key, read back as a string or as an integer.
 struct ReadCase {

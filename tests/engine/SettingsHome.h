@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Registry.h"
 #include "TempTree.h"
 
 namespace mosswick::testing {
@@ -21,6 +23,16 @@ inline constexpr const char* kMainSection =
     "[HKEY_CURRENT_USER\\Software\\Quarnex\\Mosswick\\1.2\\Main]\r\n";
 inline constexpr const char* kExtSection =
     "[HKEY_CURRENT_USER\\Software\\Quarnex\\Mosswick\\1.2\\Ext]\r\n";
+
+// The text of the registry error an action raises, or "" when it raises none.
+inline std::string errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ERegistryException& e) {
+    return e.what();
+  }
+  return "";
+}
 
 class SettingsHome {
  public:
