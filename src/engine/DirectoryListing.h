@@ -68,4 +68,9 @@ class DirectoryHandle {
   bool finished_ = false;
 };
 
+// The directory's own path: links, "." and ".." resolved, ending with '/'. Files listed under
+// it can then be reached without following links. The path itself where it cannot be resolved
+// (gone, unreadable, too long).
+std::string ResolvedDirectoryPath(const std::string& path);
+
 }  // namespace mosswick

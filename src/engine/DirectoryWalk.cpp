@@ -23,9 +23,10 @@ class Walk {
 
   void start(const std::string& directory) {
     if (context_.host.abortRequested()) return;
+    // Entries name the directories themselves: deleting never follows a link.
+    path_ = ResolvedDirectoryPath(directory);
     DirectoryHandle dir;
-    if (dir.openPath(directory) != 0) return;  // passed over silently
-    path_ = directory;
+    if (dir.openPath(path_) != 0) return;  // passed over silently
     walk(dir, 0);
   }
 

@@ -21,6 +21,7 @@
 #include "FilterCatalogue.h"
 #include "Formats.h"
 #include "FoundFiles.h"
+#include "RemoveListedFile.h"
 #include "TempTree.h"
 #include "WalkHostFake.h"
 
@@ -143,6 +144,28 @@ TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
     EXPECT_EQ(entry.size, link.st_size);
     EXPECT_EQ(entry.inode, link.st_ino);
     EXPECT_NE(entry.size, 100);
+  }
+}
+
+// A start reached through links or "..": the entries name the directories themselves, so the
+// files can be deleted, which never follows a link.
+TEST(ScanDirectory, StartThroughALinkListsPathsThatCanBeDeleted) {
+  TempTree tree;
+  tree.file("real/sub/one.tmp");
+  tree.file("real/two.tmp");
+  tree.symlink("link", "real");
+
+  for (const std::string& start : {tree.path("link/"), tree.path("link/sub/../"),
+                                   tree.path("real/../link"), tree.path("link//")}) {
+    SCOPED_TRACE(start);
+    Scan scan;
+    scan.run(start);
+    EXPECT_EQ(Sorted(scan.paths()),
+              Sorted({tree.path("real/two.tmp"), tree.path("real/sub/one.tmp")}));
+    for (std::size_t i = 0; i < scan.found.size(); ++i)
+      EXPECT_EQ(RemoveListedFile(scan.found.at(i)), RemoveOutcome::Removed);
+    tree.file("real/sub/one.tmp");
+    tree.file("real/two.tmp");
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -188,6 +189,16 @@ bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWrita
   if (fd_ < 0 || ::fstatat(fd_, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
   if (targetWritable) *targetWritable = (st.st_mode & S_IWUSR) != 0;
   return true;
+}
+
+std::string ResolvedDirectoryPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return path;
+  char* const resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string out(resolved);
+  std::free(resolved);
+  if (out.back() != '/') out += '/';
+  return out;
 }
 
 }  // namespace mosswick
