@@ -18,6 +18,7 @@ struct EntryStatus {  // of the entry itself, never of a link's target
   std::int64_t mtime = 0;  // seconds since the epoch
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::int64_t birth = 0;  // ns since the epoch; 0 where the file system keeps none
   bool ownerWritable = true;
 };
 

@@ -157,6 +157,7 @@ void AddFoundFile(std::string_view directory, std::string_view name, const Entry
   entry.mtime = status.mtime;
   entry.device = status.device;
   entry.inode = status.inode;
+  entry.birth = status.birth;
   found.append(std::move(entry));
 }
 

@@ -21,6 +21,7 @@
 #include "FilterCatalogue.h"
 #include "Formats.h"
 #include "FoundFiles.h"
+#include "ListedEntry.h"
 #include "RemoveListedFile.h"
 #include "TempTree.h"
 #include "WalkHostFake.h"
@@ -387,6 +388,7 @@ TEST(ScanDirectory, RecordsExactBytesIdentitySizeAndTime) {
     EXPECT_EQ(entry.mtime, st.st_mtime);
     EXPECT_EQ(entry.inode, st.st_ino);
     EXPECT_EQ(entry.device, st.st_dev);
+    EXPECT_EQ(entry.birth, testing::BirthAt(AT_FDCWD, entry.path));
     if (entry.name() == "big.tmp") {
       EXPECT_EQ(entry.size, 3221225472LL);
     }

@@ -25,10 +25,21 @@ inline FoundFileEntry EntryFromStat(const std::string& path, std::size_t nameOff
   return entry;
 }
 
+// The birth time as the walk records it: 0 where the file system keeps none.
+inline std::int64_t BirthAt(int directoryFd, const std::string& name) {
+  struct statx st;
+  if (::statx(directoryFd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 ||
+      !(st.stx_mask & STATX_BTIME))
+    return 0;
+  return static_cast<std::int64_t>(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+}
+
 inline FoundFileEntry ListedEntry(const std::string& path, bool marked = false) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat " + path);
-  return EntryFromStat(path, path.rfind('/') + 1, st, marked);
+  FoundFileEntry entry = EntryFromStat(path, path.rfind('/') + 1, st, marked);
+  entry.birth = BirthAt(AT_FDCWD, path);
+  return entry;
 }
 
 // For paths longer than the system takes in one piece: the name is looked up in an open directory.
@@ -37,7 +48,9 @@ inline FoundFileEntry ListedEntryAt(int directoryFd, const std::string& director
   struct stat st;
   if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     throw std::runtime_error("fstatat " + name);
-  return EntryFromStat(directory + name, directory.size(), st, marked);
+  FoundFileEntry entry = EntryFromStat(directory + name, directory.size(), st, marked);
+  entry.birth = BirthAt(directoryFd, name);
+  return entry;
 }
 
 }  // namespace mosswick::testing

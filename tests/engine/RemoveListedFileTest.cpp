@@ -74,6 +74,16 @@ const Case kCases[] = {
      RemoveOutcome::DirectoryUnreachable,
      {},
      {"d", "old/a.tmp"}},
+    {"NameGivenToANewFileThatTookTheSameInode",  // ext4 hands a freed inode out again at once
+     [](TempTree& t) {
+       FoundFileEntry e = ListedEntry(t.file("d/a.tmp"));
+       ::unlink(e.path.c_str());
+       t.fileWithText("d/a.tmp", "someone else's new file");
+       return e;
+     },
+     RemoveOutcome::NotSameFile,
+     {},
+     {"d/a.tmp"}},
     {"RelativePath",
      [](TempTree& t) {
        FoundFileEntry e = ListedEntry(t.file("a.tmp"));

@@ -1,5 +1,7 @@
 #include "DirectoryListing.h"
 
+#include <sys/sysmacros.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "BirthTime.h"
 
 namespace mosswick {
 
@@ -173,14 +177,15 @@ void DirectoryHandle::releaseBuffer() {
 }
 
 bool DirectoryHandle::status(const char* name, EntryStatus& out) const {
-  struct stat st;
-  if (fd_ < 0 || ::fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  out.type = TypeOfMode(st.st_mode);
-  out.size = static_cast<std::int64_t>(st.st_size);
-  out.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  out.device = st.st_dev;
-  out.inode = st.st_ino;
-  out.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+  struct statx st;
+  if (fd_ < 0 || ::statx(fd_, name, AT_SYMLINK_NOFOLLOW, kStatxMask, &st) != 0) return false;
+  out.type = TypeOfMode(st.stx_mode);
+  out.size = static_cast<std::int64_t>(st.stx_size);
+  out.mtime = static_cast<std::int64_t>(st.stx_mtime.tv_sec);
+  out.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  out.inode = st.stx_ino;
+  out.birth = BirthOf(st);
+  out.ownerWritable = (st.stx_mode & S_IWUSR) != 0;
   return true;
 }
 

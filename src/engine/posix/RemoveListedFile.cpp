@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #ifdef SYS_openat2
 #include <linux/openat2.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "BirthTime.h"
 #include "FoundFiles.h"
 
 namespace mosswick {
@@ -91,13 +93,13 @@ RemoveOutcome RemoveListedFile(const FoundFileEntry& entry) {
   if (current.get() < 0) return RemoveOutcome::DirectoryUnreachable;
 
   const char* const leaf = entry.path.c_str() + entry.nameOffset;
-  struct stat st;
-  if (::fstatat(current.get(), leaf, &st, AT_SYMLINK_NOFOLLOW) != 0)
+  struct statx st;
+  if (::statx(current.get(), leaf, AT_SYMLINK_NOFOLLOW, kStatxMask, &st) != 0)
     return errno == ENOENT ? RemoveOutcome::Missing : RemoveOutcome::DirectoryUnreachable;
-  if (static_cast<std::uint64_t>(st.st_dev) != entry.device ||
-      static_cast<std::uint64_t>(st.st_ino) != entry.inode)
+  if (static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)) != entry.device ||
+      st.stx_ino != entry.inode || (entry.birth != 0 && BirthOf(st) != entry.birth))
     return RemoveOutcome::NotSameFile;
-  if (S_ISDIR(st.st_mode)) return RemoveOutcome::IsDirectory;
+  if (S_ISDIR(st.stx_mode)) return RemoveOutcome::IsDirectory;
   if (::unlinkat(current.get(), leaf, 0) != 0)
     return errno == ENOENT ? RemoveOutcome::Missing : RemoveOutcome::Refused;
   return RemoveOutcome::Removed;
