@@ -17,7 +17,8 @@ enum class RemoveOutcome {
 
 // The file's directory is reached from "/" one component at a time without following any
 // symbolic link, so paths of any length work and a directory swapped for a link leads nowhere.
-// The name must still refer to the listed device and inode and must not be a directory. A
+// The name must still refer to the listed device and inode, with the listed birth time where
+// one was recorded (a freed inode is soon given to a new file), and must not be a directory. A
 // listed symbolic link is removed itself, never its target.
 //
 // Between the identity check and the removal the name could still be replaced by another
