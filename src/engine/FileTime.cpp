@@ -19,10 +19,17 @@ bool IsLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
+// Rounds down, also for the negative years of times long before the common era.
+long long FloorDiv(long long a, long long b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
 int DayOfWeek(int year, int month, int day) {  // 0 = Sunday
   static constexpr int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (month < 3) year -= 1;
-  return (year + year / 4 - year / 100 + year / 400 + offsets[month - 1] + day) % 7;
+  const long long y = month < 3 ? year - 1LL : year;
+  const long long days =
+      y + FloorDiv(y, 4) - FloorDiv(y, 100) + FloorDiv(y, 400) + offsets[month - 1] + day;
+  return static_cast<int>(days - 7 * FloorDiv(days, 7));
 }
 
 void AppendNumber(std::string& out, int value, int minDigits) {

@@ -194,6 +194,20 @@ TEST(Formats, DateFieldHasHoursAndMinutesAlsoAtMidnight) {
   }
 }
 
+// File systems such as tmpfs take any 64-bit time.
+TEST(Formats, DateFieldOfTimesFarFromToday) {
+  InTimeZone utc("UTC0");
+  const DateTimeFormats german = GermanFormats();
+  const DateTimeFormats weekday{"ddd dd.MM.yyyy", "HH:mm:ss", "."};
+  // The weekday: 1969-12-31 was a Wednesday; -1e11 s is 1,157,408 days before a Thursday.
+  EXPECT_EQ(DateField(-1, weekday), "mi 31.12.1969 23:59");
+  EXPECT_EQ(DateField(-100000000000, weekday).substr(0, 3), "do ");
+  EXPECT_EQ(DateField(-100000000000 - 86400, weekday).substr(0, 3), "mi ");
+  // A year the calendar routines cannot hold reads as the earliest date, as one they reject.
+  EXPECT_EQ(DateField(67768036191676799, german), "01.01.1980 00:00");  // year 2^31 + 1899
+  EXPECT_EQ(DateField(std::numeric_limits<std::int64_t>::max(), german), "01.01.1980 00:00");
+}
+
 FoundFileEntry Entry(const std::string& directory, const std::string& name, std::int64_t size,
                      std::int64_t mtime) {
   FoundFileEntry entry;
