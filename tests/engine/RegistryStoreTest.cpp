@@ -1,5 +1,6 @@
 // The store under stress: damaged files, writes that fail half-way, two instances at once.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <regex>
 
 #include "Registry.h"
 #include "SettingsHome.h"
@@ -99,8 +99,7 @@ TEST(RegistryStore, ADamagedFileIsReportedOnceKeptAsideAndNeverOverwritten) {
   EXPECT_EQ(target.calls, 0);  // the window keeps its designed placement
   auto aside = asideFiles(home);
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(settings\.reg\.damaged-\d{8}-\d{6})")))
-      << aside[0];
+  EXPECT_THAT(aside[0], ::testing::MatchesRegex(R"(settings\.reg\.damaged-[0-9]{8}-[0-9]{6})"));
   EXPECT_EQ(error, "Die Einstellungsdatei '" + home.storePath() +
                        "' ist beschädigt (Zeile 5: ungültige Daten) und wurde als '" +
                        home.directory() + "/" + aside[0] +
