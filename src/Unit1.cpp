@@ -40,6 +40,21 @@ QFont fontOf(const QStringList& families, int pixels, int weight = QFont::Normal
   return font;
 }
 
+// Text centred across the 400-pixel picture at height centreY, outlined, over a soft shadow.
+void DrawShadedText(QPainter& p, const QFont& font, const QString& text, int centreY,
+                    const QBrush& fill, const QColor& outline) {
+  QPainterPath path;
+  path.addText(0, 0, font, text);
+  const QRectF box = path.boundingRect();
+  path.translate(200 - box.center().x(), centreY - box.center().y());
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(30, 0, 50, 160));
+  p.drawPath(path.translated(4, 4));
+  p.setBrush(fill);
+  p.setPen(QPen(outline, 1.5));
+  p.drawPath(path);
+}
+
 }  // namespace
 
 QPixmap TitlePicture() {
@@ -66,30 +81,13 @@ QPixmap TitlePicture() {
 
   const QStringList display{QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
                             QStringLiteral("serif")};
-  QPainterPath name;
-  name.addText(0, 0, fontOf(display, 62, QFont::Bold), QStringLiteral("Mosswick"));
-  const QRectF nameBox = name.boundingRect();
-  name.translate(200 - nameBox.center().x(), 125 - nameBox.center().y());
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(30, 0, 50, 160));
-  p.drawPath(name.translated(4, 4));
   QLinearGradient silver(0, 80, 0, 160);
   silver.setColorAt(0, Qt::white);
   silver.setColorAt(1, QColor(225, 200, 255));
-  p.setBrush(silver);
-  p.setPen(QPen(QColor(40, 0, 70), 1.5));
-  p.drawPath(name);
-
-  QPainterPath version;
-  version.addText(0, 0, fontOf(display, 64, QFont::Bold), QStringLiteral("1.2"));
-  const QRectF versionBox = version.boundingRect();
-  version.translate(200 - versionBox.center().x(), 200 - versionBox.center().y());
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(30, 0, 50, 160));
-  p.drawPath(version.translated(4, 4));
-  p.setBrush(QColor(255, 215, 90));
-  p.setPen(QPen(QColor(90, 50, 0), 1.5));
-  p.drawPath(version);
+  DrawShadedText(p, fontOf(display, 62, QFont::Bold), QStringLiteral("Mosswick"), 125, silver,
+                 QColor(40, 0, 70));
+  DrawShadedText(p, fontOf(display, 64, QFont::Bold), QStringLiteral("1.2"), 200,
+                 QColor(255, 215, 90), QColor(90, 50, 0));
 
   p.setPen(QColor(235, 220, 255));
   p.setFont(fontOf({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, 11));
