@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "Deletion.h"
-#include "FoundFiles.h"
+#include "deletion/Deletion.h"
+#include "scan/FoundFiles.h"
 
 extern char** environ;
 

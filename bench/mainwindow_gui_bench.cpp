@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "AppWindows.h"
-#include "DirectoryWalk.h"
-#include "FoundFilesModel.h"
-#include "FoundFilesView.h"
-#include "Main.h"
-#include "Unit3.h"
-#include "WalkHost.h"
+#include "app/AppWindows.h"
+#include "filterdialog/Unit3.h"
+#include "mainwindow/Main.h"
+#include "resultlist/FoundFilesModel.h"
+#include "resultlist/FoundFilesView.h"
+#include "scan/DirectoryWalk.h"
+#include "scan/WalkHost.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <random>
 #include <string>
 
-#include "ColumnHeader.h"
-#include "FoundFilesModel.h"
-#include "FoundFilesView.h"
+#include "resultlist/ColumnHeader.h"
+#include "resultlist/FoundFilesModel.h"
+#include "resultlist/FoundFilesView.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "DirectoryWalk.h"
-#include "FilterCatalogue.h"
-#include "FoundFiles.h"
-#include "WalkHost.h"
+#include "scan/DirectoryWalk.h"
+#include "scan/FilterCatalogue.h"
+#include "scan/FoundFiles.h"
+#include "scan/WalkHost.h"
 
 namespace {
 

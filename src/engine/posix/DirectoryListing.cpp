@@ -1,4 +1,4 @@
-#include "DirectoryListing.h"
+#include "scan/DirectoryListing.h"
 
 #include <sys/sysmacros.h>
 
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-#include "BirthTime.h"
+#include "posix/BirthTime.h"
 
 namespace mosswick {
 

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "Drives.h"
-#include "MountTable.h"
+#include "posix/MountTable.h"
+#include "scan/Drives.h"
 
 namespace mosswick {
 

@@ -1,7 +1,7 @@
 #include <climits>
 #include <ctime>
 
-#include "FileTime.h"
+#include "text/FileTime.h"
 
 namespace mosswick {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Formats.h"
+#include "text/Formats.h"
 
 namespace mosswick {
 

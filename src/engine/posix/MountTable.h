@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Drives.h"
+#include "scan/Drives.h"
 
 namespace mosswick {
 

@@ -1,4 +1,4 @@
-#include "RemoveListedFile.h"
+#include "deletion/RemoveListedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "BirthTime.h"
-#include "FoundFiles.h"
+#include "posix/BirthTime.h"
+#include "scan/FoundFiles.h"
 
 namespace mosswick {
 

@@ -1,0 +1,34 @@
+#include "app/AppWindows.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "aboutbox/Unit1.h"
+#include "filterdialog/Unit3.h"
+#include "mainwindow/Main.h"
+
+void SetUpApplication(QApplication& app) {
+  QApplication::setApplicationDisplayName(QStringLiteral("Mosswick 1.2"));
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  static QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qtTexts);
+}
+
+void CreateApplicationWindows() {
+  MWMain = new TMWMain;
+  AboutBox = new TAboutBox(MWMain);
+  Form3 = new TForm3(MWMain);
+}
+
+void DestroyApplicationWindows() {
+  delete Form3;
+  Form3 = nullptr;
+  delete AboutBox;
+  AboutBox = nullptr;
+  delete MWMain;
+  MWMain = nullptr;
+}

@@ -1,0 +1,186 @@
+#include "scan/FileMatching.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "scan/FoundFiles.h"
+#include "text/AsciiCase.h"
+
+namespace mosswick {
+
+namespace {
+
+bool PassesSizeRule(SizeRule rule, std::int64_t size) {
+  switch (rule) {
+    case SizeRule::AtLeast11MiB:
+      return size / 1024 / 1024 > 10;
+    case SizeRule::Empty:
+      return size < 1;
+    case SizeRule::None:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FileMatcher::Pack(std::string_view text, std::uint64_t& packed) {
+  // Names hold no NUL, so zero padding keeps texts of different lengths apart.
+  if (text.size() > 8 || text.find('\0') != std::string_view::npos) return false;
+  packed = 0;
+  std::memcpy(&packed, text.data(), text.size());
+  return true;
+}
+
+const std::vector<std::uint8_t>* FileMatcher::findPacked(std::uint64_t packed) const {
+  const std::size_t mask = packedTable_.size() - 1;
+  for (std::size_t slot = slotOf(packed);; slot = (slot + 1) & mask) {
+    const PackedSlot& entry = packedTable_[slot];
+    if (entry.rows == 0) return nullptr;
+    if (entry.key == packed) return &packedRows_[entry.rows - 1].second;
+  }
+}
+
+void FileMatcher::buildPackedTable() {
+  std::size_t size = 16;  // at most half full
+  while (size < packedRows_.size() * 2) size *= 2;
+  packedTable_.assign(size, PackedSlot{});
+  packedShift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
+  for (std::size_t i = 0; i < packedRows_.size(); ++i) {
+    std::size_t slot = slotOf(packedRows_[i].first);
+    while (packedTable_[slot].rows != 0) slot = (slot + 1) & (size - 1);
+    packedTable_[slot] = PackedSlot{packedRows_[i].first, static_cast<std::uint32_t>(i + 1)};
+  }
+}
+
+void FileMatcher::refresh(const FilterSelection& selection) {
+  if (compiled_ && source_ == &selection && revision_ == selection.revision()) return;
+  source_ = &selection;
+  revision_ = selection.revision();
+  compiled_ = true;
+  byExtension_.clear();
+  packedRows_.clear();
+  byName_.clear();
+  sizeRows_.clear();
+  longestExtension_ = 0;
+  nameLengths_ = 0;
+  const auto catalogue = FilterCatalogue();
+  for (std::size_t row = 0; row < catalogue.size(); ++row) {
+    if (!selection.isChecked(row)) continue;
+    const FilterDefinition& filter = catalogue[row];
+    const auto entry = static_cast<std::uint8_t>(row);
+    switch (filter.kind) {
+      case FilterKind::Extension:
+      case FilterKind::User: {
+        // The user's text is taken as it is: not trimmed, not upper-cased.
+        std::string key =
+            filter.kind == FilterKind::User ? selection.userText(filter.userField) : filter.key;
+        longestExtension_ = std::max(longestExtension_, key.size());
+        std::uint64_t packed;
+        if (!Pack(key, packed)) {
+          byExtension_[std::move(key)].push_back(entry);
+          break;
+        }
+        const auto same = std::find_if(packedRows_.begin(), packedRows_.end(),
+                                       [&](const auto& group) { return group.first == packed; });
+        if (same != packedRows_.end())
+          same->second.push_back(entry);
+        else
+          packedRows_.push_back({packed, {entry}});
+        break;
+      }
+      case FilterKind::Name: {
+        const std::size_t length = std::strlen(filter.key);
+        nameLengths_ |= std::uint64_t{1} << std::min<std::size_t>(length, 63);
+        byName_[filter.key].push_back(entry);
+        break;
+      }
+      case FilterKind::Size:
+        sizeRows_.emplace_back(entry, filter.sizeRule);
+        break;
+    }
+  }
+  buildPackedTable();
+}
+
+std::string FileMatcher::FoundExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : asciiUpper(name.substr(dot));
+}
+
+void FileMatcher::matchName(std::string_view name, MatchedRows& out) {
+  if (longestExtension_ > 0 || !packedRows_.empty()) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t length = dot == std::string_view::npos ? 0 : name.size() - dot;
+    const std::vector<std::uint8_t>* rows = nullptr;
+    if (length <= 8) {
+      if (!packedRows_.empty()) {
+        char upper[8] = {};
+        for (std::size_t i = 0; i < length; ++i) upper[i] = asciiUpper(name[dot + i]);
+        std::uint64_t packed;
+        std::memcpy(&packed, upper, sizeof packed);
+        rows = findPacked(packed);
+      }
+    } else if (length <= longestExtension_ && !byExtension_.empty()) {
+      extension_.resize(length);
+      for (std::size_t i = 0; i < length; ++i) extension_[i] = asciiUpper(name[dot + i]);
+      const auto found = byExtension_.find(std::string_view(extension_));
+      if (found != byExtension_.end()) rows = &found->second;
+    }
+    if (rows)
+      for (std::uint8_t row : *rows) out.add(row);
+  }
+  if (nameLengths_ & (std::uint64_t{1} << std::min<std::size_t>(name.size(), 63))) {
+    const auto found = byName_.find(name);
+    if (found != byName_.end())
+      for (std::uint8_t row : found->second) out.add(row);
+  }
+}
+
+void FileMatcher::matchSize(std::int64_t size, MatchedRows& out) const {
+  for (const auto& [row, rule] : sizeRows_)
+    if (PassesSizeRule(rule, size)) out.add(row);
+}
+
+void FileMatcher::sortRows(MatchedRows& rows) {
+  if (rows.count > 1) std::sort(rows.rows.begin(), rows.rows.begin() + rows.count);
+}
+
+void AddFoundFile(std::string_view directory, std::string_view name, const EntryStatus& status,
+                  FoundFileList& found) {
+  FoundFileEntry entry;
+  entry.path.reserve(directory.size() + name.size());
+  entry.path.append(directory).append(name);
+  entry.nameOffset = static_cast<std::uint32_t>(directory.size());
+  entry.size = status.size;
+  entry.mtime = status.mtime;
+  entry.device = status.device;
+  entry.inode = status.inode;
+  entry.birth = status.birth;
+  found.append(std::move(entry));
+}
+
+void AddFoundFile(const std::string& directory, const TSearchRec& entry, FoundFileList& found) {
+  EntryStatus status;
+  status.size = entry.EntrySize;
+  status.mtime = entry.LastWriteTime;
+  status.device = entry.Device;
+  status.inode = entry.Inode;
+  AddFoundFile(directory, entry.EntryName, status, found);
+}
+
+void FileChecker::check(const std::string& directory, const TSearchRec& entry) {
+  matcher_.refresh(context_.selection);
+  MatchedRows rows;
+  matcher_.matchName(entry.EntryName, rows);
+  matcher_.matchSize(entry.EntrySize, rows);
+  FileMatcher::sortRows(rows);
+  for (std::size_t i = 0; i < rows.count; ++i) AddFoundFile(directory, entry, context_.found);
+}
+
+void CheckFile(const std::string& directory, const TSearchRec& entry, ScanContext& context) {
+  FileChecker(context).check(directory, entry);
+}
+
+}  // namespace mosswick

@@ -1,0 +1,103 @@
+#pragma once
+// Matching one file against the enabled filters, and recording each match in the result list.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/DirectoryListing.h"
+#include "scan/DirectoryWalk.h"
+#include "scan/FilterCatalogue.h"
+#include "scan/SearchRec.h"
+
+namespace mosswick {
+
+class FoundFileList;
+
+// The rows (test order) of the filters one file passes.
+struct MatchedRows {
+  std::array<std::uint8_t, kFilterCount> rows;
+  std::size_t count = 0;
+  void add(std::size_t row) { rows[count++] = static_cast<std::uint8_t>(row); }
+};
+
+// The enabled filters compiled into lookups. refresh() is cheap enough to call for every file:
+// it compiles again only when the selection's revision has changed, so a change made while a
+// walk pumps messages holds from the next file on.
+class FileMatcher {
+ public:
+  void refresh(const FilterSelection& selection);
+
+  // The found extension: from the last "." to the end, ASCII upper-cased; "" without a dot.
+  static std::string FoundExtension(std::string_view name);
+
+  // Filters that look at the name only (extension, name, user).
+  void matchName(std::string_view name, MatchedRows& out);
+  bool usesSize() const { return !sizeRows_.empty(); }
+  void matchSize(std::int64_t size, MatchedRows& out) const;
+  // Puts rows found by both steps back into test order.
+  static void sortRows(MatchedRows& rows);
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using RowMap =
+      std::unordered_map<std::string, std::vector<std::uint8_t>, TextHash, std::equal_to<>>;
+
+  // Extensions of up to eight bytes, packed into a number, in a small open-addressed table:
+  // nearly every extension a walk meets is looked up without hashing a string.
+  struct PackedSlot {
+    std::uint64_t key = 0;
+    std::uint32_t rows = 0;  // index into packedRows_ + 1; 0 = empty slot
+  };
+  static bool Pack(std::string_view text, std::uint64_t& packed);
+  void buildPackedTable();
+  const std::vector<std::uint8_t>* findPacked(std::uint64_t packed) const;
+  std::size_t slotOf(std::uint64_t packed) const {
+    return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> packedShift_);
+  }
+
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> packedRows_;
+  std::vector<PackedSlot> packedTable_;
+  unsigned packedShift_ = 60;
+
+  bool compiled_ = false;
+  const FilterSelection* source_ = nullptr;
+  std::uint64_t revision_ = 0;
+  RowMap byExtension_;  // longer extensions
+  RowMap byName_;
+  std::size_t longestExtension_ = 0;
+  std::uint64_t nameLengths_ = 0;  // bit n: a name key of length n (63 stands for 63 and more)
+  std::vector<std::pair<std::uint8_t, SizeRule>> sizeRows_;
+  std::string extension_;  // scratch, kept to avoid allocating per file
+};
+
+// Appends one entry for the file name in directory (ending with '/') with its details.
+void AddFoundFile(std::string_view directory, std::string_view name, const EntryStatus& status,
+                  FoundFileList& found);
+void AddFoundFile(const std::string& directory, const TSearchRec& entry, FoundFileList& found);
+
+// Adds one entry for every enabled filter entry passes, in test order. The walk keeps one
+// FileChecker for all its files; CheckFile makes one for a single call.
+class FileChecker {
+ public:
+  explicit FileChecker(ScanContext& context) : context_(context) {}
+  void check(const std::string& directory, const TSearchRec& entry);
+
+ private:
+  ScanContext& context_;
+  FileMatcher matcher_;
+};
+
+void CheckFile(const std::string& directory, const TSearchRec& entry, ScanContext& context);
+
+}  // namespace mosswick

@@ -1,0 +1,97 @@
+#include <fnmatch.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "scan/SearchRec.h"
+#include "text/FileTime.h"
+
+namespace mosswick {
+
+namespace {
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+bool MaskTakesAll(std::string_view mask) {
+  return mask == "*.*" || mask == "*";
+}
+
+}  // namespace
+
+bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32_t& attributes,
+                       EntryStatus& status) {
+  if (!dir.status(name, status)) return false;
+  attributes = 0;
+  if (name[0] == '.' && !IsDotOrDotDot(name)) attributes |= faHidden;
+  bool writable = status.ownerWritable;
+  switch (status.type) {
+    case EntryType::Regular:
+      attributes |= faArchive;
+      break;
+    case EntryType::Directory:
+      attributes |= faDirectory;
+      // A walk stays on its file system, as a walk of one drive never enters another.
+      if (status.device != dir.device() && std::strcmp(name, "..") != 0) attributes |= faSysFile;
+      break;
+    case EntryType::Symlink:
+      if (dir.linkLeadsToRegularFile(name, &writable))
+        attributes |= faArchive;
+      else
+        attributes |= faSysFile;
+      break;
+    default:
+      attributes |= faSysFile;
+      break;
+  }
+  if (!writable) attributes |= faReadOnly;
+  return true;
+}
+
+int FindNextEntry(TSearchRec& entry) {
+  if (!entry.Search || !entry.Search->isOpen()) return EBADF;
+  const char* name;
+  std::size_t length;
+  EntryType type;
+  while (entry.Search->next(name, length, type)) {
+    if (!MaskTakesAll(entry.Mask) && ::fnmatch(entry.Mask.c_str(), name, 0) != 0) continue;
+    std::uint32_t attributes;
+    EntryStatus status;
+    if (!EntryAttributesOf(*entry.Search, name, attributes, status)) continue;  // gone
+    if (attributes & entry.ExcludedAttributes) continue;
+    entry.EntryName.assign(name, length);
+    entry.EntryAttributes = attributes;
+    entry.EntrySize = status.size;
+    entry.LastWriteTime = status.mtime;
+    entry.PackedTime = PackedTime(status.mtime);
+    entry.Device = status.device;
+    entry.Inode = status.inode;
+    return 0;
+  }
+  return ENOENT;
+}
+
+int FindFirstEntry(const std::string& pathAndMask, std::uint32_t attributes, TSearchRec& entry) {
+  const std::size_t slash = pathAndMask.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? std::string(".") : pathAndMask.substr(0, slash + 1);
+  entry.Mask = pathAndMask.substr(slash == std::string::npos ? 0 : slash + 1);
+  entry.ExcludedAttributes = ~attributes & 0x1E;
+  entry.Search = std::make_shared<DirectoryHandle>();
+  const int error = entry.Search->openPath(directory);
+  if (error == 0) {
+    const int found = FindNextEntry(entry);
+    if (found == 0) return 0;
+    CloseSearch(entry);
+    return found;
+  }
+  entry.Search.reset();
+  return error;
+}
+
+void CloseSearch(TSearchRec& entry) {
+  entry.Search.reset();
+}
+
+}  // namespace mosswick

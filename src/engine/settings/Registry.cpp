@@ -1,0 +1,243 @@
+#include "settings/Registry.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace mosswick {
+
+namespace {
+
+constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
+
+[[noreturn]] void throwForValue(const char* before, const std::string& name, const char* after) {
+  throw ERegistryException(before + name + after);
+}
+[[noreturn]] void throwWrongType(const std::string& name) {
+  throwForValue("Ungültiger Datentyp für '", name, "'");
+}
+[[noreturn]] void throwCannotGet(const std::string& name) {
+  throwForValue("Konnte Daten für '", name, "' nicht holen");
+}
+[[noreturn]] void throwCannotSet(const std::string& name) {
+  throwForValue("Konnte Daten für '", name, "' nicht setzen");
+}
+
+bool hasLineBreakOrZero(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// The full path of a key below the root, or nothing for a path no key can have.
+std::optional<std::string> fullPath(std::string_view key) {
+  if (key.starts_with('\\')) key.remove_prefix(1);
+  if (key.ends_with('\\')) key.remove_suffix(1);
+  if (key.empty()) return std::string(kRoot);
+  if (key.starts_with('\\') || key.find("\\\\") != std::string_view::npos ||
+      hasLineBreakOrZero(key))
+    return std::nullopt;
+  return std::string(kRoot) + "\\" + std::string(key);
+}
+
+std::string systemErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung";
+    case EISDIR:
+      return "an ihrer Stelle steht ein Verzeichnis";
+    case EINVAL:
+      return "keine gewöhnliche Datei";
+    case EFBIG:
+      return "die Datei ist zu groß";
+    case EIO:
+      return "Ein-/Ausgabefehler";
+    case ELOOP:
+      return "zu viele symbolische Verknüpfungen";
+    default:
+      return "Systemfehler " + std::to_string(error);
+  }
+}
+
+// A missing file is an empty store. A damaged or unreadable one gives nothing, and the reason.
+std::optional<RegistryData> readStore(const SettingsStore& store, std::string& reason,
+                                      bool& unreadable) {
+  std::string bytes;
+  int error = 0;
+  switch (store.read(bytes, error)) {
+    case SettingsStore::ReadStatus::Missing:
+      return RegistryData{};
+    case SettingsStore::ReadStatus::Failed:
+      reason = systemErrorText(error);
+      unreadable = true;
+      return std::nullopt;
+    case SettingsStore::ReadStatus::Read:
+      break;
+  }
+  RegistryData data;
+  if (ParseRegistryFile(bytes, data, reason)) return data;
+  unreadable = false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Registry::Registry() : store_(DefaultSettingsPath()) {}
+
+Registry::~Registry() = default;
+
+const RegistryData& Registry::loaded() {
+  if (data_) return *data_;
+  std::string reason;
+  bool unreadable = false;
+  if (auto data = readStore(store_, reason, unreadable)) return data_.emplace(std::move(*data));
+
+  // Look again under the lock: another instance may just have replaced the file. A file still
+  // damaged is kept aside for the user, never overwritten by a later write.
+  std::string text = "Die Einstellungsdatei '" + store_.path() + "' " +
+                     (unreadable ? "kann nicht gelesen werden (" : "ist beschädigt (");
+  int error = 0;
+  if (store_.lock(error)) {
+    if (auto data = readStore(store_, reason, unreadable)) {
+      store_.unlock();
+      return data_.emplace(std::move(*data));
+    }
+    std::string aside;
+    const bool moved = store_.setAside(aside, error);
+    store_.unlock();
+    if (moved) {
+      throw ERegistryException(text + reason + ") und wurde als '" + aside +
+                               "' beiseitegelegt; es gelten die Voreinstellungen");
+    }
+  }
+  throw ERegistryException(text + reason +
+                           ") und konnte nicht beiseitegelegt werden; es gelten die "
+                           "Voreinstellungen");
+}
+
+bool Registry::beginChange() {
+  if (store_.locked()) return true;
+  int error = 0;
+  if (!store_.lock(error)) return false;
+  std::string reason;
+  bool unreadable = false;
+  auto fresh = readStore(store_, reason, unreadable);
+  if (!fresh) {
+    // Damaged since it was read: keep it for the user and start a new file with this change.
+    std::string aside;
+    if (store_.setAside(aside, error)) fresh.emplace();
+  }
+  if (!fresh) {
+    store_.unlock();
+    return false;
+  }
+  data_ = std::move(*fresh);
+  return true;
+}
+
+bool Registry::endChange(bool changed) {
+  if (grouping_) {
+    groupDirty_ = groupDirty_ || changed;
+    return true;
+  }
+  int error = 0;
+  const bool ok = !changed || store_.replace(FormatRegistryFile(*data_), error);
+  store_.unlock();
+  if (!ok) data_.reset();  // read the store again when next needed
+  return ok;
+}
+
+bool Registry::keyExists(const std::string& fullKey) {
+  return loaded().keyExists(fullKey) || fullKey == kRoot;
+}
+
+bool Registry::KeyExists(const std::string& key) {
+  const auto full = fullPath(key);
+  return full && keyExists(*full);
+}
+
+bool Registry::OpenKey(const std::string& key, bool canCreate) {
+  CloseKey();
+  const auto full = fullPath(key);
+  if (!full) return false;
+  // A group is about to write: read the store under the lock now, so that a file damaged since
+  // the start is set aside here instead of stopping the writing.
+  if (grouping_ && !beginChange()) return false;
+  if (!keyExists(*full)) {
+    if (!canCreate || !beginChange()) return false;
+    const bool missing = !data_->keyExists(*full);
+    if (missing) data_->createKey(*full);
+    if (!endChange(missing)) return false;
+  }
+  currentKey_ = *full;
+  return true;
+}
+
+std::string Registry::ReadString(const std::string& name) {
+  if (!currentKey_) return "";
+  const RegistryValue* value = loaded().findValue(*currentKey_, name);
+  if (!value) return "";
+  std::string text =
+      IsRegistryStringType(value->type) ? DecodeRegistryString(value->data) : value->data;
+  if (text.empty()) return "";
+  if (value->type != kRegSz && value->type != kRegExpandSz) throwWrongType(name);
+  if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+  return text;
+}
+
+std::int32_t Registry::ReadInteger(const std::string& name) {
+  if (!currentKey_) throwCannotGet(name);
+  const RegistryValue* value = loaded().findValue(*currentKey_, name);
+  if (!value) throwCannotGet(name);
+  // The size as an 8-bit reader sees it: "123" is four bytes with its zero, and fits.
+  const std::size_t size = IsRegistryStringType(value->type)
+                               ? DecodeRegistryString(value->data).size()
+                               : value->data.size();
+  if (size > 4) throwCannotGet(name);
+  if (value->type != kRegDword) throwWrongType(name);
+  std::uint32_t bits = 0;  // a shorter REG_DWORD fills the low bytes
+  for (std::size_t i = 0; i < value->data.size(); ++i)
+    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(value->data[i])) << (8 * i);
+  return static_cast<std::int32_t>(bits);
+}
+
+void Registry::setValue(const std::string& name, std::uint32_t type, std::string data) {
+  if (!currentKey_ || hasLineBreakOrZero(name)) throwCannotSet(name);
+  if (!beginChange()) throwCannotSet(name);
+  data_->setValue(*currentKey_, RegistryValue{name, type, std::move(data)});
+  if (grouping_ && !firstGroupValue_) firstGroupValue_ = name;
+  if (!endChange(true)) throwCannotSet(name);
+}
+
+void Registry::WriteString(const std::string& name, const std::string& value) {
+  std::string data = EncodeRegistryString(value);
+  data.append(2, '\0');
+  setValue(name, kRegSz, std::move(data));
+}
+
+void Registry::WriteInteger(const std::string& name, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  std::string data;
+  for (int i = 0; i < 4; ++i) data.push_back(static_cast<char>(bits >> (8 * i)));
+  setValue(name, kRegDword, std::move(data));
+}
+
+void Registry::CloseKey() {
+  currentKey_.reset();
+}
+
+void Registry::BeginGroup() {
+  if (grouping_) return;
+  grouping_ = true;
+  groupDirty_ = false;
+  firstGroupValue_.reset();
+}
+
+void Registry::CommitGroup() {
+  if (!grouping_) return;
+  grouping_ = false;
+  const bool dirty = std::exchange(groupDirty_, false);
+  const auto first = std::exchange(firstGroupValue_, std::nullopt);
+  if (!store_.locked()) return;  // nothing was changed
+  if (!endChange(dirty) && first) throwCannotSet(*first);
+}
+
+}  // namespace mosswick

@@ -1,0 +1,71 @@
+#pragma once
+// The current user's registry (HKEY_CURRENT_USER), kept in the settings file. Key paths are
+// relative to the root, without a leading backslash; strings are 8-bit (UTF-8) as the program
+// holds them. All failures that reach the user are ERegistryException.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "settings/RegistryFile.h"
+#include "settings/SettingsStore.h"
+
+namespace mosswick {
+
+class ERegistryException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Registry {
+ public:
+  Registry();   // the store at DefaultSettingsPath(), read when first needed
+  ~Registry();  // frees the key; changes of an uncommitted group are dropped
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
+  bool KeyExists(const std::string& key);
+  // Opens the key, or with canCreate creates it and every missing key above it. False leaves no
+  // key open. A damaged or unreadable settings file is set aside and throws from here or from
+  // KeyExists, whichever touches the store first; inside a group it is set aside without a throw,
+  // so that the writing goes on.
+  bool OpenKey(const std::string& key, bool canCreate);
+
+  // Missing value, size 0 or no open key: "". Otherwise REG_SZ or REG_EXPAND_SZ (verbatim), up to
+  // the first zero byte; any other type throws "Ungültiger Datentyp für '<name>'".
+  std::string ReadString(const std::string& name);
+  // Missing, longer than 4 bytes or no open key: "Konnte Daten für '<name>' nicht holen"; fits
+  // but not REG_DWORD: "Ungültiger Datentyp für '<name>'".
+  std::int32_t ReadInteger(const std::string& name);
+  // Failure: "Konnte Daten für '<name>' nicht setzen".
+  void WriteString(const std::string& name, const std::string& value);
+  void WriteInteger(const std::string& name, std::int32_t value);
+  void CloseKey();
+
+  // Outside a group every change is written to the store at once. Inside one, the store is locked
+  // from the first OpenKey or change to CommitGroup and written once; a commit that fails throws
+  // "Konnte Daten für '<first value written>' nicht setzen" and leaves the store as it was.
+  void BeginGroup();
+  void CommitGroup();
+
+  const std::string& StorePath() const { return store_.path(); }
+
+ private:
+  const RegistryData& loaded();
+  bool keyExists(const std::string& fullKey);
+  // A change locks the store and reads it afresh, so that only this change is added to what
+  // other instances wrote; outside a group it is written and unlocked at its end.
+  bool beginChange();
+  bool endChange(bool changed);
+  void setValue(const std::string& name, std::uint32_t type, std::string data);
+
+  SettingsStore store_;
+  std::optional<RegistryData> data_;
+  std::optional<std::string> currentKey_;  // full path with the root
+  bool grouping_ = false;
+  bool groupDirty_ = false;
+  std::optional<std::string> firstGroupValue_;
+};
+
+}  // namespace mosswick

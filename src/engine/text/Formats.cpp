@@ -1,0 +1,167 @@
+#include "text/Formats.h"
+
+#include "scan/FoundFiles.h"
+#include "text/AsciiCase.h"
+
+namespace mosswick {
+
+std::string PictureFromStrftime(std::string_view format) {
+  std::string out;
+  bool quoted = false;
+  const auto literal = [&](char c) {
+    // Letters would read as fields and a quote as quoting: both go inside quotes.
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+    if (letter && !quoted) {
+      out += '\'';
+      quoted = true;
+    } else if (!letter && quoted) {
+      out += '\'';
+      quoted = false;
+    }
+    out += c;
+    if (c == '\'') out += c;
+  };
+  const auto field = [&](std::string_view picture) {
+    if (quoted) {
+      out += '\'';
+      quoted = false;
+    }
+    out += picture;
+  };
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 == format.size()) {
+      literal(format[i]);
+      continue;
+    }
+    ++i;
+    bool unpadded = false;
+    while (i < format.size() &&
+           std::string_view("-_0^#EO").find(format[i]) != std::string_view::npos) {
+      if (format[i] == '-') unpadded = true;
+      ++i;
+    }
+    if (i == format.size()) break;
+    switch (format[i]) {
+      case 'd':
+        field(unpadded ? "d" : "dd");
+        break;
+      case 'e':
+        field("d");
+        break;
+      case 'm':
+        field(unpadded ? "M" : "MM");
+        break;
+      case 'Y':
+        field("yyyy");
+        break;
+      case 'y':
+        field("yy");
+        break;
+      case 'H':
+        field(unpadded ? "H" : "HH");
+        break;
+      case 'k':
+        field("H");
+        break;
+      case 'I':
+        field(unpadded ? "h" : "hh");
+        break;
+      case 'l':
+        field("h");
+        break;
+      case 'M':
+        field(unpadded ? "m" : "mm");
+        break;
+      case 'S':
+        field(unpadded ? "s" : "ss");
+        break;
+      case 'p':
+      case 'P':
+        field("tt");
+        break;
+      case 'T':
+        field("HH:mm:ss");
+        break;
+      case 'R':
+        field("HH:mm");
+        break;
+      case 'r':
+        field("hh:mm:ss tt");
+        break;
+      case 'D':
+        field("MM/dd/yy");
+        break;
+      case 'F':
+        field("yyyy-MM-dd");
+        break;
+      case 'b':
+      case 'h':
+        field("MMM");
+        break;
+      case 'B':
+        field("MMMM");
+        break;
+      case 'a':
+        field("ddd");
+        break;
+      case 'A':
+        field("dddd");
+        break;
+      case 'n':
+      case 't':
+        literal(' ');
+        break;
+      case '%':
+        literal('%');
+        break;
+      default:
+        break;  // zones, week numbers and the like have no place in these texts
+    }
+  }
+  if (quoted) out += '\'';
+  return out;
+}
+
+std::string FormatThousands(std::int64_t value, const DateTimeFormats& formats) {
+  // Work on the magnitude as unsigned so the most negative value has no overflow.
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::string digits = std::to_string(magnitude);
+  std::string out = value < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += formats.thousandsSeparator;
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string DateTimeToText(const DateTime& value, const DateTimeFormats& formats) {
+  std::string text = FormatDateTimePicture(value, formats.shortDate);
+  if (!value.isMidnight()) text += ' ' + FormatDateTimePicture(value, formats.longTime);
+  return text;
+}
+
+std::string DateField(std::int64_t mtime, const DateTimeFormats& formats) {
+  const DateTime value = LocalDateTime(mtime);
+  return asciiLower(FormatDateTimePicture(value, formats.shortDate) + ' ' +
+                    FormatDateTimePicture(value, PictureWithoutSeconds(formats.longTime)));
+}
+
+std::string FoundFileText(const FoundFileEntry& entry, const DateTimeFormats& formats) {
+  std::string text;
+  text.reserve(entry.path.size() + 32);
+  text += entry.name();
+  text += kFieldSeparator;
+  text += entry.directory();
+  text += kFieldSeparator;
+  text += std::to_string(entry.size);
+  text += kFieldSeparator;
+  text += DateField(entry.mtime, formats);
+  return asciiLower(text);
+}
+
+std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats) {
+  return FormatThousands(found.markedBytes() / 1024, formats);
+}
+
+}  // namespace mosswick

@@ -1,0 +1,46 @@
+#pragma once
+// The user's date, time and number formats, and the texts the result list and the counters show.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/FileTime.h"
+
+namespace mosswick {
+
+struct FoundFileEntry;
+class FoundFileList;
+
+struct DateTimeFormats {
+  std::string shortDate;           // picture, e.g. "dd.MM.yyyy"
+  std::string longTime;            // picture, e.g. "HH:mm:ss"
+  std::string thousandsSeparator;  // e.g. "."
+};
+
+inline DateTimeFormats GermanFormats() {
+  return {"dd.MM.yyyy", "HH:mm:ss", "."};
+}
+
+// From the process locale (LC_TIME, LC_NUMERIC); German where it is C or POSIX.
+DateTimeFormats LocaleFormats();
+// A strftime format (as the C library's locale data gives it) as a picture; "%r" becomes
+// "hh:mm:ss tt". Letters outside fields are quoted.
+std::string PictureFromStrftime(std::string_view format);
+
+// "#,##0": digits grouped in threes, a leading "-" for negative values.
+std::string FormatThousands(std::int64_t value, const DateTimeFormats& formats);
+
+// Short date, a space and the long time; at exactly 00:00:00 the date alone.
+std::string DateTimeToText(const DateTime& value, const DateTimeFormats& formats);
+// The list's date field: short date + " " + the long time without its seconds, in local time,
+// ASCII lower-cased. Midnight shows its time too ("01.02.2024 00:00").
+std::string DateField(std::int64_t mtime, const DateTimeFormats& formats);
+// name, directory, size, date with 0x01 between them, ASCII lower-cased: the list's entry text.
+std::string FoundFileText(const FoundFileEntry& entry, const DateTimeFormats& formats);
+// Label3D9: the marked entries' total size in KB (truncated), "#,##0".
+std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats);
+
+inline constexpr char kFieldSeparator = '\x01';
+
+}  // namespace mosswick

@@ -1,0 +1,36 @@
+#include "resultlist/ColumnHeader.h"
+
+#include <QStandardItemModel>
+
+ColumnHeader::ColumnHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), captions_(new QStandardItemModel(0, 4, this)) {
+  setObjectName("HeaderLBFound");
+  captions_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Pfad"),
+                                        QStringLiteral("Größe"), QStringLiteral("Datum")});
+  setModel(captions_);
+  setFixedHeight(kHeight);
+  setSectionsClickable(false);
+  setSectionsMovable(false);
+  setHighlightSections(false);
+  setSortIndicatorShown(false);
+  setSectionResizeMode(QHeaderView::Interactive);
+  setStretchLastSection(true);
+  setMinimumSectionSize(0);
+  setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+  QPalette captionColours = palette();
+  captionColours.setColor(QPalette::ButtonText, Qt::black);
+  captionColours.setColor(QPalette::WindowText, Qt::black);
+  setPalette(captionColours);
+
+  ResetColumnWidths();
+}
+
+void ColumnHeader::ResetColumnWidths() {
+  for (int section = 0; section < static_cast<int>(kStandardWidths.size()); ++section)
+    resizeSection(section, kStandardWidths[static_cast<std::size_t>(section)]);
+}

@@ -1,0 +1,84 @@
+#include "resultlist/FoundFilesModel.h"
+
+#include "text/AsciiCase.h"
+#include "widgets/MessageDialogBox.h"
+
+QString listText(std::string_view bytes) {
+  QString text = fromEngineText(mosswick::asciiLower(bytes));
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+      c = QChar(QChar::ReplacementCharacter);
+  }
+  return text;
+}
+
+FoundFilesModel::FoundFilesModel(mosswick::FoundFileList& list,
+                                 const mosswick::DateTimeFormats& formats, QObject* parent)
+    : QAbstractListModel(parent), list_(list), formats_(formats) {
+  list_.setObserver(this);
+}
+
+FoundFilesModel::~FoundFilesModel() {
+  list_.setObserver(nullptr);
+}
+
+int FoundFilesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(announced_);
+}
+
+const mosswick::FoundFileEntry* FoundFilesModel::entry(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return nullptr;
+  return &list_.at(static_cast<std::size_t>(row));
+}
+
+QVariant FoundFilesModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  const mosswick::FoundFileEntry* found = entry(index.row());
+  if (!found) return {};
+  return listText(found->name());
+}
+
+Qt::ItemFlags FoundFilesModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
+         Qt::ItemNeverHasChildren;
+}
+
+void FoundFilesModel::syncAppended() {
+  const std::size_t total = list_.size();
+  if (total <= announced_) return;
+  beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(total - 1));
+  announced_ = total;
+  endInsertRows();
+}
+
+// Entries beyond announced_ are unknown to the views: removing one of them only shortens the
+// unannounced tail. Removing an announced one shifts the tail down by one, so the announced rows
+// stay the list's first announced_ entries.
+void FoundFilesModel::beforeRemove(std::size_t index) {
+  removingAnnounced_ = index < announced_;
+  if (!removingAnnounced_) return;
+  changingRows_ = true;
+  const int row = static_cast<int>(index);
+  beginRemoveRows(QModelIndex(), row, row);
+}
+
+void FoundFilesModel::afterRemove(std::size_t) {
+  if (!removingAnnounced_) return;
+  removingAnnounced_ = false;
+  --announced_;
+  endRemoveRows();
+  changingRows_ = false;
+}
+
+void FoundFilesModel::beforeClear() {
+  changingRows_ = true;
+  beginResetModel();
+}
+
+void FoundFilesModel::afterClear() {
+  announced_ = 0;
+  endResetModel();
+  changingRows_ = false;
+}

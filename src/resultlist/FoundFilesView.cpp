@@ -1,0 +1,305 @@
+#include "resultlist/FoundFilesView.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "resultlist/ColumnHeader.h"
+#include "resultlist/FoundFilesDelegate.h"
+#include "resultlist/FoundFilesModel.h"
+
+FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
+                               const mosswick::DateTimeFormats& formats, ColumnHeader* header,
+                               QWidget* parent)
+    : QAbstractItemView(parent), list_(list), model_(new FoundFilesModel(list, formats, this)) {
+  setObjectName("ListBoxFoundFiles");
+  setFrameShape(QFrame::NoFrame);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, QColor(128, 128, 128));
+  colours.setColor(QPalette::Window, QColor(128, 128, 128));
+  colours.setColor(QPalette::Text, Qt::white);
+  setPalette(colours);
+  QFont font(QStringLiteral("Arial"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  font.setBold(true);
+  setFont(font);
+
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setDefaultDropAction(Qt::MoveAction);
+
+  setItemDelegate(new FoundFilesDelegate(header, this));
+  setModel(model_);
+  // The scroll range follows the row count at once, not only at the next layout pass.
+  for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(model_, rowsChanged, this, &FoundFilesView::updateGeometries);
+  connect(model_, &QAbstractItemModel::modelReset, this, &FoundFilesView::updateGeometries);
+  // Rows that come or go change what the visible page shows; rows appended below it do not,
+  // and a scan appends many batches.
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
+    if (first <= topRow() + pageRows()) viewport()->update();
+  });
+  connect(model_, &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
+  // The columns follow a divider while it is dragged.
+  connect(header, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
+}
+
+// Rows and their places: the scroll bar counts rows, the first visible row is its value.
+
+int FoundFilesView::rowCount() const {
+  return model_->rowCount();
+}
+int FoundFilesView::topRow() const {
+  return verticalScrollBar()->value();
+}
+int FoundFilesView::pageRows() const {
+  return std::max(1, viewport()->height() / kRowHeight);
+}
+int FoundFilesView::verticalOffset() const {
+  return topRow() * kRowHeight;
+}
+
+int FoundFilesView::rowAt(int y) const {
+  const int rowsDown = y >= 0 ? y / kRowHeight : -((-y + kRowHeight - 1) / kRowHeight);
+  return topRow() + rowsDown;
+}
+
+QRect FoundFilesView::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != model_ || index.row() >= rowCount()) return {};
+  return QRect(0, (index.row() - topRow()) * kRowHeight, viewport()->width(), kRowHeight);
+}
+
+QModelIndex FoundFilesView::indexAt(const QPoint& point) const {
+  if (point.y() < 0) return {};
+  const int row = rowAt(point.y());
+  return row < rowCount() ? model_->index(row) : QModelIndex();
+}
+
+void FoundFilesView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || index.row() >= rowCount()) return;
+  const int row = index.row();
+  const int page = pageRows();
+  int top = topRow();
+  switch (hint) {
+    case EnsureVisible:
+      if (row < top)
+        top = row;
+      else if (row >= top + page)
+        top = row - page + 1;
+      break;
+    case PositionAtTop:
+      top = row;
+      break;
+    case PositionAtBottom:
+      top = row - page + 1;
+      break;
+    case PositionAtCenter:
+      top = row - page / 2;
+      break;
+  }
+  verticalScrollBar()->setValue(top);
+}
+
+QModelIndex FoundFilesView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers) {
+  const int count = rowCount();
+  if (count == 0) return {};
+  // Without a caret yet, the caret stands on the first row.
+  const QModelIndex current = currentIndex();
+  int row = current.isValid() ? current.row() : 0;
+  switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+      row -= 1;
+      break;
+    case MoveDown:
+    case MoveNext:
+      row += 1;
+      break;
+    case MovePageUp:
+      row -= pageRows();
+      break;
+    case MovePageDown:
+      row += pageRows();
+      break;
+    case MoveHome:
+      row = 0;
+      break;
+    case MoveEnd:
+      row = count - 1;
+      break;
+    case MoveLeft:
+    case MoveRight:
+      break;
+  }
+  return model_->index(std::clamp(row, 0, count - 1));
+}
+
+void FoundFilesView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  const QRect area = rect.normalized();
+  const int count = rowCount();
+  const int first = std::max(rowAt(area.top()), 0);
+  const int last = std::min(rowAt(area.bottom()), count - 1);
+  QItemSelection rows;
+  if (first <= last) rows.select(model_->index(first), model_->index(last));
+  selectionModel()->select(rows, command);
+}
+
+QRegion FoundFilesView::visualRegionForSelection(const QItemSelection& selection) const {
+  const int top = topRow();
+  const int bottom = top + pageRows();  // one past the last row that can show
+  QRegion region;
+  for (const QItemSelectionRange& range : selection) {
+    const int first = std::max(range.top(), top);
+    const int last = std::min(range.bottom(), bottom);
+    if (first <= last)
+      region += QRect(0, (first - top) * kRowHeight, viewport()->width(),
+                      (last - first + 1) * kRowHeight);
+  }
+  return region;
+}
+
+// One index per selected range: enough for a drag to start, without a list of every marked
+// row (the marks themselves live in the engine's list).
+QModelIndexList FoundFilesView::selectedIndexes() const {
+  QModelIndexList indexes;
+  if (!selectionModel()) return indexes;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    if (range.isValid()) indexes << range.topLeft();
+  return indexes;
+}
+
+void FoundFilesView::updateGeometries() {
+  const int page = pageRows();
+  QScrollBar* bar = verticalScrollBar();
+  bar->setSingleStep(1);
+  bar->setPageStep(page);
+  bar->setRange(0, std::max(0, rowCount() - page));
+  horizontalScrollBar()->setRange(0, 0);
+  QAbstractItemView::updateGeometries();
+}
+
+void FoundFilesView::scrollContentsBy(int, int) {
+  viewport()->update();
+}
+
+void FoundFilesView::paintEvent(QPaintEvent* event) {
+  QAbstractItemDelegate* delegate = itemDelegate();
+  const int count = rowCount();
+  const QRect area = event->rect();
+  const int first = std::max(rowAt(area.top()), 0);
+  const int last = std::min(rowAt(area.bottom()), count - 1);
+  if (!delegate || first > last) return;
+
+  QPainter painter(viewport());
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QStyle::State baseState = option.state;
+  const QModelIndex current = currentIndex();
+  const bool focused = hasFocus();
+  const QItemSelectionModel* selection = selectionModel();
+  for (int row = first; row <= last; ++row) {
+    const QModelIndex index = model_->index(row);
+    option.rect = QRect(0, (row - topRow()) * kRowHeight, viewport()->width(), kRowHeight);
+    option.state = baseState;
+    if (selection->isSelected(index)) option.state |= QStyle::State_Selected;
+    if (focused && index == current) option.state |= QStyle::State_HasFocus;
+    delegate->paint(&painter, option, index);
+  }
+}
+
+void FoundFilesView::markRanges(const QItemSelection& ranges, bool marked) {
+  const std::size_t count = list_.size();
+  for (const QItemSelectionRange& range : ranges) {
+    const std::size_t top = static_cast<std::size_t>(std::max(range.top(), 0));
+    const std::size_t bottom = std::min(static_cast<std::size_t>(range.bottom() + 1), count);
+    for (std::size_t row = top; row < bottom; ++row) list_.setMarked(row, marked);
+  }
+}
+
+void FoundFilesView::selectionChanged(const QItemSelection& selected,
+                                      const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+  markRanges(deselected, false);
+  markRanges(selected, true);
+  // Removing and clearing are the program's changes; their callers update the counters.
+  if (!model_->changingRows()) emit marksChanged();
+}
+
+void FoundFilesView::keyPressEvent(QKeyEvent* event) {
+  const bool plainArrow = (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+                          !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+  const QModelIndex before = currentIndex();
+  QAbstractItemView::keyPressEvent(event);
+  // At the first or last entry the arrow does not move the caret, but still marks that entry
+  // alone.
+  if (plainArrow && before.isValid() && currentIndex() == before)
+    selectionModel()->select(before, QItemSelectionModel::ClearAndSelect);
+}
+
+void FoundFilesView::markCaretEntry() {
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  keyPressEvent(&up);
+}
+
+void FoundFilesView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QAbstractItemView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit deleteRequested();
+}
+
+QByteArray FoundFilesView::dragPayload(const mosswick::FoundFileList& list) {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+         QByteArray::number(reinterpret_cast<quintptr>(&list), 16);
+}
+
+QPixmap FoundFilesView::dragCursor(bool severalEntries) {
+  // The pointer's tip is the pixmap's centre, where a cursor made from a pixmap has its hot spot.
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::white);
+  const int pages = severalEntries ? 3 : 1;
+  for (int page = pages - 1; page >= 0; --page)
+    painter.drawRect(21 + 3 * page, 19 + 3 * page, 7, 9);
+  const QPolygon arrow{{QPoint(16, 16), QPoint(16, 27), QPoint(19, 24), QPoint(21, 29),
+                        QPoint(23, 28), QPoint(21, 23), QPoint(25, 23)}};
+  painter.setBrush(Qt::black);
+  painter.setPen(Qt::white);
+  painter.drawPolygon(arrow);
+  return pixmap;
+}
+
+QDrag* FoundFilesView::makeMarkedDrag() {
+  const std::size_t marked = list_.markedCount();
+  if (marked == 0) return nullptr;
+  auto* mime = new QMimeData;
+  mime->setData(QString::fromLatin1(kDragMimeType), dragPayload(list_));
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->setDragCursor(dragCursor(marked > 1), Qt::MoveAction);
+  return drag;
+}
+
+void FoundFilesView::startDrag(Qt::DropActions) {
+  QDrag* drag = makeMarkedDrag();
+  if (!drag || drag->exec(Qt::MoveAction, Qt::MoveAction) != Qt::IgnoreAction) return;
+  // A drop that nobody took acts as a plain click where the button was released.
+  const QPoint release = viewport()->mapFromGlobal(QCursor::pos());
+  const QModelIndex under = indexAt(release);
+  if (viewport()->rect().contains(release) && under.isValid())
+    selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
+}

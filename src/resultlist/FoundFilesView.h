@@ -1,0 +1,77 @@
+#pragma once
+// The result list: one row per found file, marks kept in the engine's list in step with the
+// selection, drag of the marked entries towards the waste bin.
+//
+// Rows have one fixed height and sit at positions computed from their number, so the view keeps
+// nothing per row: a million rows insert, scroll and go away one by one without any layout pass
+// over the whole list (a QListView lays out all rows again after every removal).
+
+#include <QAbstractItemView>
+#include <QByteArray>
+#include <QPixmap>
+
+#include "scan/FoundFiles.h"
+#include "text/Formats.h"
+
+class ColumnHeader;
+class FoundFilesModel;
+class QDrag;
+
+class FoundFilesView : public QAbstractItemView {
+  Q_OBJECT
+ public:
+  static constexpr const char* kDragMimeType = "application/x-mosswick-marked-files";
+  static constexpr int kRowHeight = 16;
+
+  FoundFilesView(mosswick::FoundFileList& list, const mosswick::DateTimeFormats& formats,
+                 ColumnHeader* header, QWidget* parent = nullptr);
+
+  FoundFilesModel* foundModel() const { return model_; }
+  mosswick::FoundFileList& list() const { return list_; }
+
+  // What the Up key does: the caret moves up one entry (or stays on the first) and that entry
+  // becomes the only marked one; reported through marksChanged like any user input.
+  void markCaretEntry();
+
+  // The drag of the marked entries, or null while nothing is marked. The cursor tells one entry
+  // from several.
+  QDrag* makeMarkedDrag();
+  static QPixmap dragCursor(bool severalEntries);
+  // Ties a drag to this process and this list, so a drop cannot act on another list's marks.
+  static QByteArray dragPayload(const mosswick::FoundFileList& list);
+
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
+
+ signals:
+  void marksChanged();     // the user changed the marking (mouse or keyboard)
+  void deleteRequested();  // double click
+
+ protected:
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override { return 0; }
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex&) const override { return false; }
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  QModelIndexList selectedIndexes() const override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
+
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int rowCount() const;
+  int topRow() const;
+  int pageRows() const;  // rows that fit wholly into the viewport, at least one
+  int rowAt(int y) const;
+  void markRanges(const QItemSelection& ranges, bool marked);
+
+  mosswick::FoundFileList& list_;
+  FoundFilesModel* model_;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The program's one message dialog. QMessageBox reorders its buttons; this one keeps
+// "&Ja", "&Nein", "OK", "Abbrechen", "&Alles" from left to right, with the default and cancel
+// buttons and the place the dialog's data asks for.
+
+#include <QDialog>
+
+#include "deletion/MessageDialog.h"
+
+class QAbstractButton;
+
+class MessageDialogBox : public QDialog {
+  Q_OBJECT
+ public:
+  explicit MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWidget* parent = nullptr);
+
+  mosswick::ModalResult result() const { return result_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Esc presses the cancel button
+  void reject() override;                         // the close box gives Cancel
+
+ private:
+  mosswick::MessageDialogSpec spec_;
+  mosswick::ModalResult result_ = mosswick::ModalResult::Cancel;
+  mosswick::ModalResult escapeResult_ = mosswick::ModalResult::Cancel;
+};
+
+// Shows the dialog modally and gives the button pressed (Cancel for the close box).
+mosswick::ModalResult showMessageDialog(const mosswick::MessageDialogSpec& spec,
+                                        QWidget* parent = nullptr);
+
+// The application's standard error box: stop icon, one "OK", the application title as caption,
+// and a full stop appended when the text's last character sorts after ".".
+void showApplicationError(const QString& text, QWidget* parent = nullptr);
+QString withFinalFullStop(const QString& text);
+
+// Engine texts are bytes; they are shown as UTF-8, invalid bytes as replacement characters.
+inline QString fromEngineText(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}

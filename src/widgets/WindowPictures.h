@@ -1,0 +1,23 @@
+#pragma once
+// The main window's pictures, drawn in code so they scale cleanly and need no image files.
+
+#include <QIcon>
+#include <QPixmap>
+
+#include "scan/Drives.h"
+
+// The menu's eleven 16 x 16 pictures, by their index in the image list:
+// 0 scan, 1 abort, 2 filter, 3 delete, 4 help, 5 about, 6 scan folder, 7 file manager,
+// 8 disk check, 9 defragment, 10 exit.
+inline constexpr int kMenuPictureCount = 11;
+QIcon MenuPicture(int index);
+
+enum class ToolbarPicture { Scan, Abort, Delete, Options, Help, Exit, ScanFolder };
+QIcon ToolbarButtonPicture(ToolbarPicture role);
+
+QIcon DrivePicture(mosswick::DriveKind kind);
+
+// The burning waste drum of the drag-and-drop panel, 32 x 32.
+QPixmap WasteBinPicture();
+
+QIcon ProgramIcon();

@@ -1,0 +1,560 @@
+#include "scan/DirectoryWalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ListedEntry.h"
+#include "TempTree.h"
+#include "WalkHostFake.h"
+#include "deletion/RemoveListedFile.h"
+#include "scan/FilterCatalogue.h"
+#include "scan/FoundFiles.h"
+#include "text/AsciiCase.h"
+#include "text/Formats.h"
+
+namespace mosswick {
+namespace {
+
+using testing::RecordingWalkHost;
+using testing::TempTree;
+
+// Names of a directory in the order the file system lists them, "." and ".." included.
+std::vector<std::string> Listing(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+struct Scan {
+  RecordingWalkHost host;
+  DefaultFilterSelection selection;
+  FoundFileList found;
+
+  void run(const std::string& directory) {
+    ScanContext context{host, selection, found};
+    ScanDirectory(directory, context);
+  }
+  std::vector<std::string> paths() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < found.size(); ++i) out.push_back(found.at(i).path);
+    return out;
+  }
+  void check(const char* checkBox, bool on = true) {
+    selection.setChecked(*FilterRowOf(checkBox), on);
+  }
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+TEST(ScanDirectory, FilesFirstThenSubdirectoriesDepthFirstInListingOrder) {
+  TempTree tree;
+  for (const char* file : {"a.tmp", "b.bak", "c.txt", "d.old", "sub1/x.tmp", "sub1/deep/y.tmp",
+                           "sub1/deep/z.txt", "sub2/w.tmp", "sub3/v.tmp", "sub3/u.$$$"})
+    tree.file(file);
+  tree.dir("empty");
+
+  Scan scan;
+  scan.run(tree.root());
+
+  // Every entry of every directory is shown, in listing order, files before descending.
+  std::vector<std::string> expectedShown, expectedFound;
+  std::function<void(const std::string&)> walk = [&](const std::string& dir) {
+    std::vector<std::string> subdirs;
+    for (const std::string& name : Listing(dir)) {
+      expectedShown.push_back(dir + name);
+      const std::string full = dir + name;
+      if (std::filesystem::is_directory(full)) {
+        if (name != "." && name != "..") subdirs.push_back(name);
+      } else if (name.find(".txt") == std::string::npos) {
+        expectedFound.push_back(full);
+      }
+    }
+    for (const std::string& sub : subdirs) walk(dir + sub + "/");
+  };
+  walk(tree.root());
+  EXPECT_EQ(scan.host.shown, expectedShown);
+  EXPECT_EQ(scan.paths(), expectedFound);
+  EXPECT_EQ(scan.found.size(), 8u);
+  // One pump per examined file (ten files), none for directories, "." or "..".
+  EXPECT_EQ(scan.host.pumps, 10);
+  // The pump follows the file it belongs to.
+  for (std::size_t i = 0; i < scan.host.events.size(); ++i)
+    if (scan.host.events[i] == "pump") {
+      ASSERT_GT(i, 0u);
+      const std::string shown = scan.host.events[i - 1].substr(5);
+      EXPECT_TRUE(std::filesystem::is_regular_file(shown)) << shown;
+    }
+}
+
+TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
+  TempTree tree;
+  tree.file(".hidden.tmp");
+  tree.file(".bak");
+  tree.file(".hiddendir/inside.tmp");
+  tree.file("target/real.tmp", 100);
+  tree.symlink("dirlink.tmp", "target");                       // link to a directory
+  tree.symlink("filelink.tmp", tree.path("target/real.tmp"));  // link to a file
+  tree.symlink("chain.tmp", "filelink.tmp");                   // link to a link to a file
+  tree.symlink("dangling.tmp", "nowhere");
+  tree.symlink("self.tmp", "self.tmp");
+  tree.symlink("loop", ".");  // a loop back to the start
+  tree.symlink("target/up", "..");
+  tree.fifo("pipe.tmp");
+
+  Scan scan;
+  scan.run(tree.root());
+
+  EXPECT_EQ(Sorted(scan.paths()),
+            Sorted({tree.path(".hidden.tmp"), tree.path(".bak"), tree.path("filelink.tmp"),
+                    tree.path("chain.tmp"), tree.path("target/real.tmp")}));
+  for (const std::string& shown : scan.host.shown) {
+    EXPECT_EQ(shown.find(".hiddendir/"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("loop/"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("dirlink.tmp/"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("target/up/"), std::string::npos) << shown;
+  }
+  // Examined: the two hidden files, two links to files and target/real.tmp.
+  EXPECT_EQ(scan.host.pumps, 5);
+
+  // A link is listed under its own name with its own size and time.
+  struct stat link;
+  ASSERT_EQ(::lstat(tree.path("filelink.tmp").c_str(), &link), 0);
+  for (std::size_t i = 0; i < scan.found.size(); ++i) {
+    const FoundFileEntry& entry = scan.found.at(i);
+    if (entry.name() != "filelink.tmp") continue;
+    EXPECT_EQ(entry.size, link.st_size);
+    EXPECT_EQ(entry.inode, link.st_ino);
+    EXPECT_NE(entry.size, 100);
+  }
+}
+
+// A start reached through links or "..": the entries name the directories themselves, so the
+// files can be deleted, which never follows a link.
+TEST(ScanDirectory, StartThroughALinkListsPathsThatCanBeDeleted) {
+  TempTree tree;
+  tree.file("real/sub/one.tmp");
+  tree.file("real/two.tmp");
+  tree.symlink("link", "real");
+
+  for (const std::string& start : {tree.path("link/"), tree.path("link/sub/../"),
+                                   tree.path("real/../link"), tree.path("link//")}) {
+    SCOPED_TRACE(start);
+    Scan scan;
+    scan.run(start);
+    EXPECT_EQ(Sorted(scan.paths()),
+              Sorted({tree.path("real/two.tmp"), tree.path("real/sub/one.tmp")}));
+    for (std::size_t i = 0; i < scan.found.size(); ++i)
+      EXPECT_EQ(RemoveListedFile(scan.found.at(i)), RemoveOutcome::Removed);
+    tree.file("real/sub/one.tmp");
+    tree.file("real/two.tmp");
+  }
+}
+
+TEST(ScanDirectory, DirectoryWithOnlySubdirectoriesShowsButDoesNotPump) {
+  TempTree tree;
+  tree.dir("a");
+  tree.dir("b");
+  tree.file("b/c/found.tmp");
+  Scan scan;
+  scan.run(tree.root() + "b/");
+  EXPECT_EQ(scan.paths(), std::vector<std::string>{tree.path("b/c/found.tmp")});
+  EXPECT_EQ(scan.host.pumps, 1);
+  // "b/": ".", "..", "c"; then the three entries of "c/".
+  EXPECT_EQ(scan.host.shown.size(), 6u);
+  EXPECT_EQ(std::count(scan.host.shown.begin(), scan.host.shown.end(), tree.path("b/.")), 1);
+  EXPECT_EQ(std::count(scan.host.shown.begin(), scan.host.shown.end(), tree.path("b/..")), 1);
+}
+
+TEST(ScanDirectory, StatusShowsLowerCasedPathOfEveryEntry) {
+  TempTree tree;
+  tree.file("Temp/Report.TMP");
+  tree.file("Temp/\xC3\x84RGER.txt");
+  Scan scan;
+  scan.run(tree.path("Temp/"));
+  std::set<std::string> texts;
+  for (const std::string& shown : scan.host.shown) texts.insert("  " + asciiLower(shown));
+  const std::string dir = "  " + asciiLower(tree.path("Temp/"));
+  EXPECT_EQ(texts, (std::set<std::string>{dir + ".", dir + "..", dir + "report.tmp",
+                                          dir + "\xC3\x84rger.txt"}));
+}
+
+TEST(ScanDirectory, AbortSetDuringAFilePassFinishesItsFilesAndEntersNothingMore) {
+  TempTree tree;
+  for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i) + ".tmp");
+  tree.file("sub/inner.tmp");
+  tree.file("sub2/inner.tmp");
+
+  Scan scan;
+  scan.host.onPump = [&](int pump) {
+    if (pump == 3) scan.host.abort = true;
+  };
+  scan.run(tree.root());
+  EXPECT_EQ(scan.found.size(), 10u);
+  EXPECT_EQ(scan.host.pumps, 10);
+  for (const std::string& shown : scan.host.shown) {
+    EXPECT_EQ(shown.find("/sub/"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("/sub2/"), std::string::npos) << shown;
+  }
+
+  // Already set: nothing is shown, searched or pumped.
+  Scan stopped;
+  stopped.host.abort = true;
+  stopped.run(tree.root());
+  EXPECT_TRUE(stopped.host.events.empty());
+  EXPECT_EQ(stopped.found.size(), 0u);
+}
+
+TEST(ScanDirectory, MissingOrVanishingDirectoriesArePassedOverSilently) {
+  TempTree tree;
+  Scan missing;
+  missing.run(tree.path("does-not-exist/"));
+  EXPECT_TRUE(missing.host.events.empty());
+
+  // A command run from the pump removes a directory the walk has listed but not yet entered.
+  tree.file("first.tmp");
+  tree.file("a/one.tmp");
+  tree.file("b/two.tmp");
+  tree.file("c/three.tmp");
+  std::vector<std::string> subdirs;
+  for (const std::string& name : Listing(tree.root()))
+    if (name.size() == 1 && name != ".") subdirs.push_back(name);
+  ASSERT_EQ(subdirs.size(), 3u);
+  Scan scan;
+  scan.host.onPump = [&](int pump) {
+    if (pump == 1) std::filesystem::remove_all(tree.path(subdirs[1]));
+  };
+  scan.run(tree.root());
+  EXPECT_EQ(scan.found.size(), 3u);
+  for (const std::string& path : scan.paths())
+    EXPECT_EQ(path.find("/" + subdirs[1] + "/"), std::string::npos) << path;
+}
+
+// Runs a scan as it would run for the user "nobody": root reads every directory whatever its
+// permissions say. Gives the recorded paths.
+std::vector<std::string> ScanWithoutPrivileges(const std::string& directory) {
+  if (::geteuid() != 0) {
+    Scan scan;
+    scan.run(directory);
+    return scan.paths();
+  }
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {"pipe failed"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    Scan scan;
+    scan.run(directory);
+    for (const std::string& path : scan.paths())
+      if (::write(pipeEnds[1], path.c_str(), path.size() + 1) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"child failed"};
+  std::vector<std::string> paths;
+  for (std::size_t at = 0; at < bytes.size(); at = bytes.find('\0', at) + 1)
+    paths.emplace_back(bytes.c_str() + at);
+  return paths;
+}
+
+TEST(ScanDirectory, UnreadableDirectoryIsPassedOver) {
+  TempTree tree;
+  ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+  tree.file("open/a.tmp");
+  tree.file("closed/b.tmp");
+  tree.file("listonly/c.tmp");
+  tree.file("zlast/d.tmp");
+  ASSERT_EQ(::chmod(tree.path("closed").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(tree.path("listonly").c_str(), 0444), 0);  // names, but no details
+  EXPECT_EQ(Sorted(ScanWithoutPrivileges(tree.root())),
+            Sorted({tree.path("open/a.tmp"), tree.path("zlast/d.tmp")}));
+}
+
+TEST(ScanDirectory, RecursionSwitchIsReadForEveryDirectory) {
+  TempTree tree;
+  tree.file("top.tmp");
+  tree.file("sub/below.tmp");
+  Scan flat;
+  flat.selection.setRecurseSubDirs(false);
+  flat.run(tree.root());
+  EXPECT_EQ(flat.paths(), std::vector<std::string>{tree.path("top.tmp")});
+
+  // Switched off by a command while the start directory's files are examined.
+  Scan changed;
+  changed.host.onPump = [&](int) { changed.selection.setRecurseSubDirs(false); };
+  changed.run(tree.root());
+  EXPECT_EQ(changed.paths(), std::vector<std::string>{tree.path("top.tmp")});
+}
+
+TEST(ScanDirectory, SelectionChangedDuringTheWalkHoldsFromTheNextFile) {
+  TempTree tree;
+  tree.file("a.tmp");
+  tree.file("b.tmp");
+  tree.file("c.tmp");
+  const std::vector<std::string> order = [&] {
+    std::vector<std::string> names;
+    for (const std::string& n : Listing(tree.root()))
+      if (n != "." && n != "..") names.push_back(n);
+    return names;
+  }();
+  Scan scan;
+  scan.host.onPump = [&](int pump) {
+    if (pump == 1) scan.check("CheckBox100");  // now empty files count twice
+  };
+  scan.run(tree.root());
+  EXPECT_EQ(scan.paths(),
+            (std::vector<std::string>{tree.path(order[0]), tree.path(order[1]), tree.path(order[1]),
+                                      tree.path(order[2]), tree.path(order[2])}));
+}
+
+TEST(ScanDirectory, ASecondScanFromThePumpRunsToItsEndInsideTheFirst) {
+  TempTree tree;
+  tree.file("outer/a.tmp");
+  tree.file("outer/b.tmp");
+  tree.file("outer/sub/c.tmp");
+  tree.file("other/x.tmp");
+  tree.file("other/deep/y.tmp");
+  std::vector<std::string> outerFiles;
+  for (const std::string& name : Listing(tree.path("outer")))
+    if (name.size() == 5) outerFiles.push_back(tree.path("outer/" + name));
+  ASSERT_EQ(outerFiles.size(), 2u);
+
+  Scan scan;
+  bool nested = false;
+  scan.host.onPump = [&](int) {
+    if (nested) return;
+    nested = true;
+    ScanContext context{scan.host, scan.selection, scan.found};
+    ScanDirectory(tree.path("other/"), context);
+  };
+  scan.run(tree.path("outer/"));
+  EXPECT_EQ(scan.paths(), (std::vector<std::string>{outerFiles[0], tree.path("other/x.tmp"),
+                                                    tree.path("other/deep/y.tmp"), outerFiles[1],
+                                                    tree.path("outer/sub/c.tmp")}));
+}
+
+TEST(ScanDirectory, RecordsExactBytesIdentitySizeAndTime) {
+  TempTree tree;
+  const std::string names[] = {
+      "Report.TMP",
+      "ctrl\x01name.tmp",
+      "new\nline.tmp",
+      "tab\there.bak",
+      "bad\xFF\xFEutf8.old",
+      std::string(251, 'n') + ".tmp",  // the longest name a file system takes
+  };
+  for (const std::string& name : names) tree.file("Dir/" + name, 1536);
+  tree.file("Dir/big.tmp", 3221225472LL);  // sparse
+  tree.setMtime("Dir/Report.TMP", 1709647538);
+
+  Scan scan;
+  scan.run(tree.path("Dir/"));
+  ASSERT_EQ(scan.found.size(), 7u);
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < scan.found.size(); ++i) {
+    const FoundFileEntry& entry = scan.found.at(i);
+    seen.insert(std::string(entry.name()));
+    EXPECT_EQ(entry.directory(), tree.path("Dir/"));
+    struct stat st;
+    ASSERT_EQ(::lstat(entry.path.c_str(), &st), 0) << entry.path;
+    EXPECT_EQ(entry.size, st.st_size);
+    EXPECT_EQ(entry.mtime, st.st_mtime);
+    EXPECT_EQ(entry.inode, st.st_ino);
+    EXPECT_EQ(entry.device, st.st_dev);
+    EXPECT_EQ(entry.birth, testing::BirthAt(AT_FDCWD, entry.path));
+    if (entry.name() == "big.tmp") {
+      EXPECT_EQ(entry.size, 3221225472LL);
+    }
+    if (entry.name() == "Report.TMP") {
+      EXPECT_EQ(entry.mtime, 1709647538);
+    }
+  }
+  std::set<std::string> expected(std::begin(names), std::end(names));
+  expected.insert("big.tmp");
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(ScanDirectory, EntryTextUnderGermanFormats) {
+  TempTree tree;
+  tree.file("Temp/Report.TMP", 1536);
+  tree.file("Temp/Night.BAK", 0);
+  tree.setMtime("Temp/Report.TMP", 1709647538);  // 2024-03-05 14:05:38 UTC
+  tree.setMtime("Temp/Night.BAK", 1709596800);   // 2024-03-05 00:00:00 UTC
+  const char* oldZone = std::getenv("TZ");
+  const std::string savedZone = oldZone ? oldZone : "";
+  ::setenv("TZ", "UTC0", 1);
+  ::tzset();
+
+  Scan scan;
+  scan.run(tree.path("Temp/"));
+  std::set<std::string> texts;
+  for (std::size_t i = 0; i < scan.found.size(); ++i)
+    texts.insert(FoundFileText(scan.found.at(i), GermanFormats()));
+  const std::string dir = asciiLower(tree.path("Temp/"));
+  EXPECT_EQ(texts, (std::set<std::string>{"report.tmp\x01" + dir +
+                                              "\x01"
+                                              "1536\x01"
+                                              "05.03.2024 14:05",
+                                          "night.bak\x01" + dir +
+                                              "\x01"
+                                              "0\x01"
+                                              "05.03.2024 00:00"}));
+
+  if (oldZone)
+    ::setenv("TZ", savedZone.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
+
+// mkdir/open by relative steps: the whole path is too long for one call.
+int MakeDirectoryChain(int fd, const std::vector<std::string>& names) {
+  int current = ::dup(fd);
+  for (const std::string& name : names) {
+    if (::mkdirat(current, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    const int next = ::openat(current, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(current);
+    if (next < 0) return -1;
+    current = next;
+  }
+  return current;
+}
+
+void MakeFileAt(int fd, const std::string& name) {
+  const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0) << name;
+  ::close(file);
+}
+
+TEST(ScanDirectory, DeepTreesAndPathsLongerThanAnyPathCall) {
+  TempTree tree;
+  const int rootFd = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(rootFd, 0);
+  // 120 levels of 60-byte names: paths grow past 7,000 bytes, and the walk goes deeper than it
+  // keeps directory handles open. Every level has a file and, listed after or before the next
+  // level, a sibling directory that must still be walked once the deep branch returns.
+  const int levels = 120;
+  std::set<std::string> expected;
+  std::string relative;
+  int current = ::dup(rootFd);
+  for (int level = 0; level < levels; ++level) {
+    MakeFileAt(current, "file" + std::to_string(level) + ".tmp");
+    expected.insert(tree.root() + relative + "file" + std::to_string(level) + ".tmp");
+    const int sibling = MakeDirectoryChain(current, {"sibling"});
+    ASSERT_GE(sibling, 0);
+    MakeFileAt(sibling, "s.tmp");
+    ::close(sibling);
+    expected.insert(tree.root() + relative + "sibling/s.tmp");
+    const std::string name = "level" + std::to_string(level) + std::string(50, 'x');
+    const int next = MakeDirectoryChain(current, {name});
+    ASSERT_GE(next, 0);
+    ::close(current);
+    current = next;
+    relative += name + "/";
+  }
+  ::close(current);
+  ::close(rootFd);
+  ASSERT_GT(tree.root().size() + relative.size(), 4096u);
+
+  Scan scan;
+  scan.run(tree.root());
+  const std::vector<std::string> found = scan.paths();
+  EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
+  EXPECT_EQ(found.size(), expected.size());
+
+  // The tree's own clean-up works by path; take the deep part down from inside first.
+  std::function<void(int)> removeAll = [&](int fd) {
+    DIR* dir = ::fdopendir(::dup(fd));
+    std::vector<std::pair<std::string, bool>> entries;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") entries.emplace_back(n, e->d_type == DT_DIR);
+    }
+    ::closedir(dir);
+    for (const auto& [n, isDir] : entries) {
+      if (isDir) {
+        const int sub = ::openat(fd, n.c_str(), O_RDONLY | O_DIRECTORY);
+        removeAll(sub);
+        ::close(sub);
+      }
+      ::unlinkat(fd, n.c_str(), isDir ? AT_REMOVEDIR : 0);
+    }
+  };
+  const int again = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+  removeAll(again);
+  ::close(again);
+}
+
+// Another file system below the start directory: its mount point is not entered.
+TEST(ScanDirectory, DoesNotEnterAnotherFileSystem) {
+  TempTree tree;
+  tree.file("before.tmp");
+  tree.dir("mounted");
+  tree.file("after/after.tmp");
+  if (::mount("mosswick-test", tree.path("mounted").c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a file system here";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{tree.path("mounted")};
+  tree.file("mounted/inside.tmp");
+
+  Scan scan;
+  scan.run(tree.root());
+  EXPECT_EQ(Sorted(scan.paths()), Sorted({tree.path("before.tmp"), tree.path("after/after.tmp")}));
+  for (const std::string& shown : scan.host.shown)
+    EXPECT_EQ(shown.find("mounted/"), std::string::npos) << shown;
+
+  // Started on the other file system itself, the walk does list it.
+  Scan inside;
+  inside.run(tree.path("mounted/"));
+  EXPECT_EQ(inside.paths(), std::vector<std::string>{tree.path("mounted/inside.tmp")});
+}
+
+// The same rule on a mount every Linux system has: /dev/shm below /dev.
+TEST(ScanDirectory, DoesNotEnterSharedMemoryBelowDev) {
+  struct stat dev, shm;
+  if (::stat("/dev", &dev) != 0 || ::stat("/dev/shm", &shm) != 0 || dev.st_dev == shm.st_dev)
+    GTEST_SKIP() << "/dev/shm is no file system of its own here";
+  char name[] = "/dev/shm/mosswick-XXXXXX.tmp";
+  const int fd = ::mkstemps(name, 4);
+  if (fd < 0) GTEST_SKIP() << "cannot write to /dev/shm";
+  ::close(fd);
+  Scan scan;
+  scan.run("/dev/");
+  ::unlink(name);
+  for (const std::string& shown : scan.host.shown)
+    EXPECT_NE(shown.rfind("/dev/shm/", 0), 0u) << shown;
+  EXPECT_NE(std::find(scan.host.shown.begin(), scan.host.shown.end(), "/dev/shm"),
+            scan.host.shown.end());
+}
+
+}  // namespace
+}  // namespace mosswick

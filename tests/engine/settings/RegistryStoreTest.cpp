@@ -1,0 +1,264 @@
+// The store under stress: damaged files, writes that fail half-way, two instances at once.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "SettingsHome.h"
+#include "settings/Registry.h"
+#include "settings/StoredSettings.h"
+
+namespace mosswick {
+namespace {
+
+using namespace std::string_literals;
+using testing::errorOf;
+using testing::kExtSection;
+using testing::kMainSection;
+using testing::kStoreHeader;
+using testing::SettingsHome;
+
+struct NoTarget : PlacementTarget {
+  int calls = 0;
+  void setTop(int) override { ++calls; }
+  void setLeft(int) override { ++calls; }
+  void setHeight(int) override { ++calls; }
+  void setWidth(int) override { ++calls; }
+};
+
+std::vector<std::string> asideFiles(const SettingsHome& home) {
+  std::vector<std::string> names;
+  for (const std::string& name : home.directoryEntries())
+    if (name.starts_with("settings.reg.damaged-")) names.push_back(name);
+  return names;
+}
+
+// A child process that runs `body` once the gate opens (its write end closed by the parent) and
+// hands back the text `body` returns.
+class Child {
+ public:
+  Child(const std::function<std::string()>& body, int gateRead = -1, int gateWrite = -1) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(out[0]);
+      if (gateWrite >= 0) ::close(gateWrite);
+      char c;
+      if (gateRead >= 0)
+        while (::read(gateRead, &c, 1) > 0) {
+        }
+      std::string result;
+      try {
+        result = body();
+      } catch (const std::exception& e) {
+        result = "exception: "s + e.what();
+      }
+      std::size_t done = 0;
+      while (done < result.size()) {
+        const ssize_t n = ::write(out[1], result.data() + done, result.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      ::_exit(0);  // no test teardown in the child
+    }
+    ::close(out[1]);
+    out_ = out[0];
+  }
+  std::string result() {
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += " [child died]";
+    return text;
+  }
+
+ private:
+  pid_t pid_;
+  int out_;
+};
+
+const std::string kDamaged =
+    kStoreHeader + std::string(kMainSection) + "\"Top\"=dword:000000c0\r\n\"Left\"=dword:zz\r\n";
+
+TEST(RegistryStore, ADamagedFileIsReportedOnceKeptAsideAndNeverOverwritten) {
+  SettingsHome home;
+  home.writeStore(kDamaged);
+  NoTarget target;
+  const std::string error = errorOf([&] { ReadMainPlacement(target); });
+  EXPECT_EQ(target.calls, 0);  // the window keeps its designed placement
+  auto aside = asideFiles(home);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_THAT(aside[0], ::testing::MatchesRegex(R"(settings\.reg\.damaged-[0-9]{8}-[0-9]{6})"));
+  EXPECT_EQ(error, "Die Einstellungsdatei '" + home.storePath() +
+                       "' ist beschädigt (Zeile 5: ungültige Daten) und wurde als '" +
+                       home.directory() + "/" + aside[0] +
+                       "' beiseitegelegt; es gelten die Voreinstellungen");
+  EXPECT_EQ(SettingsHome::readFile(home.directory() + "/" + aside[0]), kDamaged);
+
+  // The rest of the start-up and the end of the run go on with a fresh store.
+  ReadUserExtensions([](int, const std::string& text) { EXPECT_EQ(text, ""); });
+  WriteUserExtensions([](int) { return ".X"; });
+  WriteMainPlacement(1, 2, 3, 4);
+  ReadMainPlacement(target);
+  EXPECT_EQ(target.calls, 4);
+
+  // A second damaged file does not replace the first one kept aside, even in the same second.
+  home.writeStore(kDamaged + "more");
+  EXPECT_NE(errorOf([&] { ReadMainPlacement(target); }), "");
+  aside = asideFiles(home);
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_EQ(SettingsHome::readFile(home.directory() + "/" + aside[0]), kDamaged);
+  EXPECT_EQ(SettingsHome::readFile(home.directory() + "/" + aside[1]), kDamaged + "more");
+}
+
+TEST(RegistryStore, AnUnreadableStoreIsReportedAndSetAside) {
+  SettingsHome home;
+  home.tree.fileWithText("config/mosswick/settings.reg/inside", "kept");  // a directory
+  NoTarget target;
+  const std::string error = errorOf([&] { ReadMainPlacement(target); });
+  EXPECT_TRUE(error.starts_with("Die Einstellungsdatei '" + home.storePath() +
+                                "' kann nicht gelesen werden (an ihrer Stelle steht ein "
+                                "Verzeichnis) und wurde als '"))
+      << error;
+  const auto aside = asideFiles(home);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(SettingsHome::readFile(home.directory() + "/" + aside[0] + "/inside"), "kept");
+  ReadUserExtensions([](int, const std::string& text) { EXPECT_EQ(text, ""); });
+}
+
+TEST(RegistryStore, AFileDamagedBeforeAWriteIsKeptAsideAndTheWriteGoesOn) {
+  SettingsHome home;
+  home.writeStore(kDamaged);
+  WriteUserExtensions([](int field) { return "." + std::to_string(field); });
+  const auto aside = asideFiles(home);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(SettingsHome::readFile(home.directory() + "/" + aside[0]), kDamaged);
+  Registry registry;
+  EXPECT_FALSE(registry.KeyExists(kMainSettingsKey));
+  ASSERT_TRUE(registry.OpenKey(kExtSettingsKey, false));
+  EXPECT_EQ(registry.ReadString("NR10"), ".10");
+}
+
+TEST(RegistryStore, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+  // A file-size limit makes every write past 64 bytes fail, as a full disk would, also for root.
+  for (const bool placement : {true, false}) {
+    SettingsHome home;
+    const std::string old = kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".ALT\"\r\n\r\n" +
+                            kMainSection + "\"Top\"=dword:00000001\r\n\r\n";
+    home.writeStore(old);
+    Child child([placement] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64, 64};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      return errorOf([placement] {
+        if (placement)
+          WriteMainPlacement(5, 6, 7, 8);
+        else
+          WriteUserExtensions([](int) { return ".NEU"; });
+      });
+    });
+    EXPECT_EQ(child.result(), placement ? "Konnte Daten für 'Top' nicht setzen"
+                                        : "Konnte Daten für 'NR1' nicht setzen");
+    EXPECT_EQ(home.readStore(), old);
+    EXPECT_EQ(home.directoryEntries(),
+              (std::vector<std::string>{"settings.reg", "settings.reg.lock"}));
+  }
+}
+
+TEST(RegistryStore, TemporaryFilesLeftByADeadInstanceAreCleanedUp) {
+  SettingsHome home;
+  home.writeStore(kStoreHeader);
+  home.tree.fileWithText("config/mosswick/settings.reg.tmp-Ab12Cd", "half");
+  home.tree.fileWithText("config/mosswick/settings.reg.tmp-notours", "other");
+  WriteMainPlacement(1, 1, 1, 1);
+  EXPECT_EQ(home.directoryEntries(), (std::vector<std::string>{"settings.reg", "settings.reg.lock",
+                                                               "settings.reg.tmp-notours"}));
+}
+
+TEST(RegistryStore, AStoreFileThatIsALinkIsWrittenAtItsTargetAndStaysALink) {
+  SettingsHome home;
+  const std::string target = home.tree.fileWithText(
+      "dotfiles/settings.reg", kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n");
+  home.tree.symlink("config/mosswick/settings.reg", "../../dotfiles/settings.reg");
+  WriteMainPlacement(1, 2, 3, 4);
+  struct stat st;
+  ASSERT_EQ(::lstat(home.storePath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(SettingsHome::readFile(target),
+            kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n" + kMainSection +
+                "\"Top\"=dword:00000001\r\n\"Left\"=dword:00000002\r\n"
+                "\"height\"=dword:00000003\r\n\"width\"=dword:00000004\r\n\r\n");
+}
+
+TEST(RegistryStore, TwoInstancesWritingTheirGroupsAtOnceLoseNothing) {
+  SettingsHome home;
+  constexpr int kRounds = 100;
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+
+  // Each writes its own group over and over and checks that the other group, once seen, only
+  // ever moves forward.
+  Child placement(
+      [] {
+        int seen = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+          WriteMainPlacement(round, round, round, round);
+          int now = 0;
+          ReadUserExtensions([&](int field, const std::string& text) {
+            if (field == 10 && !text.empty()) now = std::stoi(text);
+          });
+          if (now < seen) return "extensions went back from " + std::to_string(seen);
+          seen = now;
+        }
+        return "ok"s;
+      },
+      gate[0], gate[1]);
+  Child extensions(
+      [] {
+        struct Top : PlacementTarget {
+          int top = 0;
+          void setTop(int v) override { top = v; }
+          void setLeft(int) override {}
+          void setHeight(int) override {}
+          void setWidth(int) override {}
+        };
+        int seen = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+          WriteUserExtensions([&](int) { return std::to_string(round); });
+          Top target;
+          ReadMainPlacement(target);
+          if (target.top < seen) return "placement went back from " + std::to_string(seen);
+          seen = target.top;
+        }
+        return "ok"s;
+      },
+      gate[0], gate[1]);
+  ::close(gate[0]);
+  ::close(gate[1]);  // both start now
+  EXPECT_EQ(placement.result(), "ok");
+  EXPECT_EQ(extensions.result(), "ok");
+
+  Registry registry;
+  ASSERT_TRUE(registry.OpenKey(kMainSettingsKey, false));
+  for (const char* name : {"Top", "Left", "height", "width"})
+    EXPECT_EQ(registry.ReadInteger(name), kRounds) << name;
+  ASSERT_TRUE(registry.OpenKey(kExtSettingsKey, false));
+  for (int field = 1; field <= 10; ++field)
+    EXPECT_EQ(registry.ReadString("NR" + std::to_string(field)), std::to_string(kRounds));
+  EXPECT_EQ(home.directoryEntries(),
+            (std::vector<std::string>{"settings.reg", "settings.reg.lock"}));
+}
+
+}  // namespace
+}  // namespace mosswick

@@ -1,0 +1,256 @@
+#include "text/Formats.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string>
+
+#include "scan/FoundFiles.h"
+#include "text/FileTime.h"
+
+namespace mosswick {
+namespace {
+
+// Runs a test body in a fixed time zone and gives the old one back afterwards.
+class InTimeZone {
+ public:
+  explicit InTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old, hadOld_ = true;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~InTimeZone() {
+    if (hadOld_)
+      ::setenv("TZ", saved_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::string saved_;
+  bool hadOld_ = false;
+};
+
+// 2024-03-05 14:05:38 UTC and 2024-03-05 00:00:00 UTC.
+constexpr std::int64_t kAfternoon = 1709647538;
+constexpr std::int64_t kMidnight = 1709596800;
+
+TEST(PackedTime, RoundTripsAndClampsToItsRange) {
+  const DateTime value{2024, 3, 5, 14, 5, 38};
+  EXPECT_EQ(PackedTimeToDateTime(PackDateTime(value)), value);
+  EXPECT_EQ(PackDateTime(value),
+            (44u << 25) | (3u << 21) | (5u << 16) | (14u << 11) | (5u << 5) | 19u);
+  // Two-second resolution: odd seconds go down.
+  EXPECT_EQ(PackedTimeToDateTime(PackDateTime({2024, 3, 5, 14, 5, 39})).second, 38);
+  EXPECT_EQ(PackedTimeToDateTime(PackDateTime({1970, 1, 1, 12, 0, 0})), (DateTime{1980, 1, 1}));
+  EXPECT_EQ(PackedTimeToDateTime(PackDateTime({2200, 6, 1, 1, 2, 3})),
+            (DateTime{2107, 12, 31, 23, 59, 58}));
+}
+
+TEST(PackedTime, InvalidValuesGiveTheGermanConversionErrors) {
+  const auto packed = [](unsigned year, unsigned month, unsigned day, unsigned hour,
+                         unsigned minute, unsigned twoSeconds) {
+    return static_cast<std::uint32_t>(((year - 1980) << 25) | (month << 21) | (day << 16) |
+                                      (hour << 11) | (minute << 5) | twoSeconds);
+  };
+  struct Case {
+    std::uint32_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {packed(2024, 0, 1, 0, 0, 0), kInvalidDateText},    // month 0
+      {packed(2024, 13, 1, 0, 0, 0), kInvalidDateText},   // month 13
+      {packed(2024, 1, 0, 0, 0, 0), kInvalidDateText},    // day 0
+      {packed(2023, 2, 29, 0, 0, 0), kInvalidDateText},   // no leap year
+      {packed(2024, 4, 31, 0, 0, 0), kInvalidDateText},   // April has 30 days
+      {packed(2024, 1, 1, 24, 0, 0), kInvalidTimeText},   // hour 24
+      {packed(2024, 1, 1, 0, 60, 0), kInvalidTimeText},   // minute 60
+      {packed(2024, 1, 1, 0, 0, 30), kInvalidTimeText},   // second 60
+      {packed(2024, 2, 30, 25, 0, 0), kInvalidDateText},  // both wrong: the date is named
+      {0u, kInvalidDateText},
+  };
+  for (const Case& c : cases) {
+    try {
+      PackedTimeToDateTime(c.value);
+      ADD_FAILURE() << "no error for " << std::hex << c.value;
+    } catch (const EConvertError& error) {
+      EXPECT_STREQ(error.what(), c.text) << std::hex << c.value;
+    }
+  }
+  EXPECT_NO_THROW(PackedTimeToDateTime(packed(2024, 2, 29, 23, 59, 29)));
+}
+
+TEST(DateTimePicture, RendersFields) {
+  const DateTime afternoon{2024, 3, 5, 14, 5, 8};
+  const DateTime morning{2009, 12, 24, 0, 7, 0};
+  struct Case {
+    const DateTime& value;
+    const char* picture;
+    const char* text;
+  };
+  const Case cases[] = {
+      {afternoon, "dd.MM.yyyy", "05.03.2024"},
+      {afternoon, "d.M.yy", "5.3.24"},
+      {afternoon, "HH:mm:ss", "14:05:08"},
+      {afternoon, "H:m:s", "14:5:8"},
+      {afternoon, "h:mm:ss tt", "2:05:08 PM"},
+      {morning, "hh:mm t", "12:07 A"},
+      {afternoon, "dddd, d. MMMM yyyy", "Dienstag, 5. M\xC3\xA4rz 2024"},
+      {morning, "ddd dd. MMM yyyy", "Do 24. Dez 2009"},
+      {afternoon, "yyyy'年'MM'月'", "2024年03月"},
+      {afternoon, "HH 'h' mm", "14 h 05"},
+      {afternoon, "'It''s' H", "It's 14"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDateTimePicture(c.value, c.picture), c.text) << c.picture;
+}
+
+TEST(DateTimePicture, DropsSecondsWithTheirSeparator) {
+  EXPECT_EQ(PictureWithoutSeconds("HH:mm:ss"), "HH:mm");
+  EXPECT_EQ(PictureWithoutSeconds("h:mm:ss tt"), "h:mm tt");
+  EXPECT_EQ(PictureWithoutSeconds("tt hh:mm:ss"), "tt hh:mm");
+  EXPECT_EQ(PictureWithoutSeconds("HH.mm.ss' Uhr'"), "HH.mm' Uhr'");
+  EXPECT_EQ(PictureWithoutSeconds("HH:mm"), "HH:mm");
+  EXPECT_EQ(PictureWithoutSeconds("'ss' HH:mm"), "'ss' HH:mm");
+}
+
+TEST(DateTimePicture, FromTheCLibraryLocaleData) {
+  const DateTime value{2024, 3, 5, 14, 5, 8};
+  struct Case {
+    const char* format;
+    const char* picture;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"%d.%m.%Y", "dd.MM.yyyy", "05.03.2024"}, {"%m/%d/%Y", "MM/dd/yyyy", "03/05/2024"},
+      {"%T", "HH:mm:ss", "14:05:08"},           {"%H:%M:%S", "HH:mm:ss", "14:05:08"},
+      {"%r", "hh:mm:ss tt", "02:05:08 PM"},     {"%I:%M:%S %p", "hh:mm:ss tt", "02:05:08 PM"},
+      {"%-d.%-m.%Y", "d.M.yyyy", "5.3.2024"},   {"%Ey", "yy", "24"},
+      {"%H h %M", "HH 'h' mm", "14 h 05"},      {"%d/%m/%y %Z", "dd/MM/yy ", "05/03/24 "},
+      {"%Y-%m-%d", "yyyy-MM-dd", "2024-03-05"}, {"it's %H", "'it''s' HH", "it's 14"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureFromStrftime(c.format), c.picture) << c.format;
+    EXPECT_EQ(FormatDateTimePicture(value, PictureFromStrftime(c.format)), c.text) << c.format;
+  }
+}
+
+TEST(Formats, NeutralLocaleGivesGermanFormats) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  const DateTimeFormats formats = LocaleFormats();
+  EXPECT_EQ(formats.shortDate, "dd.MM.yyyy");
+  EXPECT_EQ(formats.longTime, "HH:mm:ss");
+  EXPECT_EQ(formats.thousandsSeparator, ".");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(Formats, ThousandsGrouping) {
+  const DateTimeFormats german = GermanFormats();
+  const DateTimeFormats english{"MM/dd/yyyy", "h:mm:ss tt", ","};
+  const DateTimeFormats none{"dd.MM.yyyy", "HH:mm:ss", ""};
+  struct Case {
+    std::int64_t value;
+    const DateTimeFormats& formats;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, german, "0"},
+      {999, german, "999"},
+      {1000, german, "1.000"},
+      {1024, german, "1.024"},
+      {1048576, german, "1.048.576"},
+      {-1048576, german, "-1.048.576"},
+      {-999, german, "-999"},
+      {3145728, english, "3,145,728"},
+      {123456, none, "123456"},
+      {std::numeric_limits<std::int64_t>::min(), german, "-9.223.372.036.854.775.808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.value, c.formats), c.text) << c.value;
+}
+
+TEST(Formats, DateTimeToTextLeavesOutMidnight) {
+  const DateTimeFormats german = GermanFormats();
+  EXPECT_EQ(DateTimeToText({2024, 3, 5, 14, 5, 38}, german), "05.03.2024 14:05:38");
+  EXPECT_EQ(DateTimeToText({2024, 3, 5, 0, 0, 0}, german), "05.03.2024");
+  EXPECT_EQ(DateTimeToText({2024, 3, 5, 0, 0, 2}, german), "05.03.2024 00:00:02");
+}
+
+TEST(Formats, DateFieldHasHoursAndMinutesAlsoAtMidnight) {
+  InTimeZone utc("UTC0");
+  const DateTimeFormats german = GermanFormats();
+  EXPECT_EQ(DateField(kAfternoon, german), "05.03.2024 14:05");
+  EXPECT_EQ(DateField(kMidnight, german), "05.03.2024 00:00");
+  EXPECT_EQ(DateField(0, german), "01.01.1970 00:00");  // before the packed range: the true date
+  EXPECT_EQ(DateField(kAfternoon, {"MM/dd/yyyy", "h:mm:ss tt", ","}), "03/05/2024 2:05 pm");
+  EXPECT_EQ(DateField(kAfternoon, {"d. MMMM yyyy", "HH:mm:ss", "."}), "5. m\xC3\xA4rz 2024 14:05");
+  {
+    InTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(DateField(kAfternoon, german), "05.03.2024 15:05");  // local time
+  }
+}
+
+// File systems such as tmpfs take any 64-bit time.
+TEST(Formats, DateFieldOfTimesFarFromToday) {
+  InTimeZone utc("UTC0");
+  const DateTimeFormats german = GermanFormats();
+  const DateTimeFormats weekday{"ddd dd.MM.yyyy", "HH:mm:ss", "."};
+  // The weekday: 1969-12-31 was a Wednesday; -1e11 s is 1,157,408 days before a Thursday.
+  EXPECT_EQ(DateField(-1, weekday), "mi 31.12.1969 23:59");
+  EXPECT_EQ(DateField(-100000000000, weekday).substr(0, 3), "do ");
+  EXPECT_EQ(DateField(-100000000000 - 86400, weekday).substr(0, 3), "mi ");
+  // A year the calendar routines cannot hold reads as the earliest date, as one they reject.
+  EXPECT_EQ(DateField(67768036191676799, german), "01.01.1980 00:00");  // year 2^31 + 1899
+  EXPECT_EQ(DateField(std::numeric_limits<std::int64_t>::max(), german), "01.01.1980 00:00");
+}
+
+FoundFileEntry Entry(const std::string& directory, const std::string& name, std::int64_t size,
+                     std::int64_t mtime) {
+  FoundFileEntry entry;
+  entry.path = directory + name;
+  entry.nameOffset = static_cast<std::uint32_t>(directory.size());
+  entry.size = size;
+  entry.mtime = mtime;
+  return entry;
+}
+
+TEST(Formats, FoundFileTextIsLowerCasedFields) {
+  InTimeZone utc("UTC0");
+  const DateTimeFormats german = GermanFormats();
+  EXPECT_EQ(FoundFileText(Entry("/Temp/", "Report.TMP", 1536, kAfternoon), german),
+            std::string("report.tmp\x01/temp/\x01"
+                        "1536\x01"
+                        "05.03.2024 14:05"));
+  // Upper-case umlauts stay; a 3 GiB file keeps its true size.
+  EXPECT_EQ(FoundFileText(Entry("/D/", "\xC3\x84RGER.BAK", 3221225472LL, kMidnight), german),
+            std::string("\xC3\x84rger.bak\x01/d/\x01"
+                        "3221225472\x01"
+                        "05.03.2024 00:00"));
+}
+
+TEST(Formats, MarkedKilobytes) {
+  const DateTimeFormats german = GermanFormats();
+  FoundFileList found;
+  found.append(Entry("/", "a.tmp", 600, 0));
+  found.append(Entry("/", "b.tmp", 423, 0));
+  found.append(Entry("/", "c.tmp", 1048576, 0));
+  found.append(Entry("/", "d.tmp", 3221225472LL, 0));
+  EXPECT_EQ(MarkedKilobytesText(found, german), "0");
+  found.setMarked(0, true);
+  found.setMarked(1, true);
+  EXPECT_EQ(MarkedKilobytesText(found, german), "0");  // 1,023 bytes
+  found.setMarked(0, false);
+  found.setMarked(1, false);
+  found.setMarked(2, true);
+  EXPECT_EQ(MarkedKilobytesText(found, german), "1.024");
+  found.setMarked(2, false);
+  found.setMarked(3, true);
+  EXPECT_EQ(MarkedKilobytesText(found, german), "3.145.728");
+}
+
+}  // namespace
+}  // namespace mosswick

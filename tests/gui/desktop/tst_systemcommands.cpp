@@ -1,0 +1,260 @@
+#include <QDir>
+#include <QFile>
+#include <QHelpContentModel>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpSearchEngine>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "DialogAnswerer.h"
+#include "desktop/HelpWindow.h"
+#include "desktop/SystemCommands.h"
+#include "widgets/MessageDialogBox.h"
+
+// Records every start and opening; only the programs and addresses listed succeed.
+class FakeLauncher : public Launcher {
+ public:
+  QStringList calls;
+  QStringList succeeding;
+
+  bool startDetached(const QString& program, const QStringList& arguments) override {
+    calls << (QStringList{program} + arguments).join(' ');
+    return succeeding.contains(program);
+  }
+  bool openUrl(const QUrl& url) override {
+    calls << "open " + url.toString();
+    return succeeding.contains(url.toString());
+  }
+};
+
+// Looks at each message box as it is shown, before anyone answers it.
+class BoxInspector : public QObject {
+ public:
+  BoxInspector() { qApp->installEventFilter(this); }
+  ~BoxInspector() override { qApp->removeEventFilter(this); }
+  QStringList icons;  // "error", "other" or "none" for each box
+  QList<QStringList> buttons;
+
+ protected:
+  static QString iconKind(QWidget* box) {
+    auto* label = box->findChild<QLabel*>("Icon");
+    if (!label) return "none";
+    const QPixmap shown = label->pixmap();
+    const QPixmap error = box->style()
+                              ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+                              .pixmap(shown.size());
+    return shown.toImage() == error.toImage() ? "error" : "other";
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* box = qobject_cast<MessageDialogBox*>(watched)) {
+        icons << iconKind(box);
+        QStringList names;
+        for (auto* b : box->findChildren<QPushButton*>()) names << b->objectName();
+        buttons << names;
+      }
+    }
+    return false;
+  }
+};
+
+using Command = void (*)(QWidget*);
+Q_DECLARE_METATYPE(Command)
+
+class SystemCommandsTest : public QObject {
+  Q_OBJECT
+
+  FakeLauncher launcher;
+  QWidget owner;
+
+  static QString programDir() { return QCoreApplication::applicationDirPath(); }
+
+  static void removeHelpBesideProgram() {
+    for (const char* name : {"Mwhelp.qhc", "Mwhelp.qch"})
+      QFile::remove(programDir() + '/' + QLatin1String(name));
+    QDir(programDir() + "/.Mwhelp").removeRecursively();
+  }
+
+  static QString defragmenter() {
+    QString found = QStandardPaths::findExecutable("e4defrag");
+    if (found.isEmpty())
+      found = QStandardPaths::findExecutable("e4defrag", {"/usr/local/sbin", "/usr/sbin", "/sbin"});
+    return found;
+  }
+
+ private slots:
+  void initTestCase() {
+    SetLauncher(&launcher);
+    removeHelpBesideProgram();
+  }
+  void cleanupTestCase() {
+    SetLauncher(nullptr);
+    delete ActiveHelpWindow();
+    removeHelpBesideProgram();
+  }
+  void init() {
+    launcher.calls.clear();
+    launcher.succeeding.clear();
+  }
+
+  void failedToolStartShowsItsError_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("explorer") << Command(&StartExplorer)
+                              << QString("Der Explorer konnte nicht gestartet werden");
+    QTest::newRow("scandisk") << Command(&StartScandisk)
+                              << QString("Scandisk konnte nicht gestartet werden");
+    QTest::newRow("defrag") << Command(&StartDefrag)
+                            << QString("Defrag konnte nicht gestartet werden");
+  }
+  void failedToolStartShowsItsError() {
+    QFETCH(Command, command);
+    QFETCH(QString, message);
+    BoxInspector inspector;
+    DialogAnswerer answerer({"ButtonOk"});
+    command(&owner);
+    QCOMPARE(answerer.captions, QStringList{"Fehler"});
+    QCOMPARE(answerer.texts, QStringList{message});
+    QVERIFY(answerer.unanswered.isEmpty());
+    QCOMPARE(inspector.icons, QStringList{"error"});
+    QCOMPARE(inspector.buttons, QList<QStringList>{{"ButtonOk"}});
+  }
+
+  // What each tool tries, in order, and that a start which works shows nothing.
+  void toolsTryTheirCounterparts() {
+    const QString cwd = QDir::currentPath();
+    {
+      DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
+      StartExplorer(&owner);
+      StartScandisk(&owner);
+      QCOMPARE(launcher.calls, (QStringList{"open " + QUrl::fromLocalFile(cwd).toString(),
+                                            "gnome-disks", "partitionmanager"}));
+    }
+
+    launcher.calls.clear();
+    launcher.succeeding = {QUrl::fromLocalFile(cwd).toString(), "partitionmanager",
+                           "x-terminal-emulator"};
+    DialogAnswerer answerer({});
+    StartExplorer(&owner);
+    StartScandisk(&owner);
+    QCOMPARE(launcher.calls.mid(0, 3), (QStringList{"open " + QUrl::fromLocalFile(cwd).toString(),
+                                                    "gnome-disks", "partitionmanager"}));
+    const QString defrag = defragmenter();
+    if (!defrag.isEmpty()) {
+      StartDefrag(&owner);
+      QCOMPARE(launcher.calls.size(), 4);
+      QVERIFY2(launcher.calls[3].startsWith("x-terminal-emulator -e sh -c "),
+               qPrintable(launcher.calls[3]));
+      QVERIFY(launcher.calls[3].endsWith(" sh " + defrag + ' ' + cwd));
+    }
+    QTest::qWait(20);
+    QVERIFY(answerer.captions.isEmpty());
+  }
+
+  void websiteFallsBackInOrder_data() {
+    QTest::addColumn<QString>("succeeding");
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("desktop handler") << QString(kMakerWebsite) << 1;
+    QTest::newRow("firefox") << QString("firefox") << 2;
+    QTest::newRow("chromium") << QString("chromium") << 3;
+    QTest::newRow("none") << QString() << 3;
+  }
+  void websiteFallsBackInOrder() {
+    QFETCH(QString, succeeding);
+    QFETCH(int, attempts);
+    const QString address(kMakerWebsite);
+    launcher.succeeding = {succeeding};
+    BoxInspector inspector;
+    DialogAnswerer answerer(succeeding.isEmpty() ? QStringList{"ButtonOk"} : QStringList{});
+    OpenMakerWebsite(&owner);
+    const QStringList all{"open " + address, "firefox " + address, "chromium " + address};
+    QCOMPARE(launcher.calls, all.mid(0, attempts));
+    QTest::qWait(20);
+    if (succeeding.isEmpty()) {
+      QCOMPARE(answerer.captions, QStringList{"Mosswick 1.2"});
+      QCOMPARE(answerer.texts,
+               QStringList{"Bitte besuchen Sie unsere Homepage im WWW: " + address});
+      QCOMPARE(inspector.icons, QStringList{"none"});
+      QCOMPARE(inspector.buttons, QList<QStringList>{{"ButtonOk"}});
+    } else {
+      QVERIFY(answerer.captions.isEmpty());
+    }
+  }
+
+  // No help beside the program: the help window says so; the program shows no box.
+  void missingHelpIsReportedByTheHelpWindow() {
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    DialogAnswerer answerer({});
+    OpenHelpContents(&owner);
+    HelpWindow* window = ActiveHelpWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->collectionFile(), programDir() + "/Mwhelp.qhc");
+    QVERIFY(!window->isLoaded());
+    QVERIFY(window->browser()->toPlainText().contains("wurde nicht gefunden"));
+    QVERIFY(window->browser()->toPlainText().contains(programDir() + "/Mwhelp.qhc"));
+    QTest::qWait(20);
+    QVERIFY(answerer.captions.isEmpty());
+  }
+
+  // The help built for the program, put beside this test program; asked for from another
+  // current directory, twice.
+  void helpOpensAtItsTopicsFromTheProgramsDirectory() {
+    for (const char* name : {"Mwhelp.qhc", "Mwhelp.qch"}) {
+      QVERIFY(QFile::copy(QStringLiteral(MOSSWICK_PROGRAM_DIR "/") + QLatin1String(name),
+                          programDir() + '/' + QLatin1String(name)));
+    }
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    QVERIFY(!QFile::exists("Mwhelp.qhc"));
+
+    OpenHelpContents(&owner);
+    HelpWindow* window = ActiveHelpWindow();
+    QCOMPARE(window->collectionFile(), programDir() + "/Mwhelp.qhc");
+    QVERIFY(window->isLoaded());
+    QHelpContentModel* contents = window->engine()->contentModel();
+    QTRY_COMPARE(contents->rowCount(), 1);
+    const QModelIndex top = contents->index(0, 0);
+    QCOMPARE(contents->data(top, Qt::DisplayRole).toString(), QString("Mosswick 1.2"));
+    QCOMPARE(contents->rowCount(top), 5);
+    QCOMPARE(window->panes()->count(), 3);
+    QCOMPARE(window->panes()->currentIndex(), 0);
+    QVERIFY(window->browser()->toPlainText().contains(QString::fromUtf8("Mosswick räumt")));
+
+    // The index and the full-text search work on the German pages.
+    QHelpSearchEngine* search = window->engine()->searchEngine();
+    QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
+    int found = 0;
+    for (int attempt = 0; attempt < 100 && found == 0; ++attempt) {  // indexing runs meanwhile
+      const qsizetype before = searched.count();
+      search->search("Papierkorb");
+      QTRY_VERIFY(searched.count() > before);
+      found = search->searchResultCount();
+      if (found == 0) QTest::qWait(100);
+    }
+    QVERIFY(found > 0);
+    QTRY_VERIFY(window->engine()->indexModel()->rowCount() > 10);
+
+    // Asked again: the same window and file, back at the topics.
+    window->panes()->setCurrentIndex(2);
+    window->browser()->clear();
+    OpenHelpContents(&owner);
+    QCOMPARE(ActiveHelpWindow(), window);
+    QCOMPARE(window->collectionFile(), programDir() + "/Mwhelp.qhc");
+    QCOMPARE(window->panes()->currentIndex(), 0);
+    QVERIFY(window->browser()->toPlainText().contains(QString::fromUtf8("Mosswick räumt")));
+  }
+};
+
+QTEST_MAIN(SystemCommandsTest)
+#include "tst_systemcommands.moc"

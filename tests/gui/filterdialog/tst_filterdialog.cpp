@@ -1,0 +1,593 @@
+// The filter dialog driven as a user drives it: its pages and buttons, the upper-case fields,
+// scans that read the selection from it, and the ten texts kept in a real settings file.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DialogAnswerer.h"
+#include "filterdialog/PageControl.h"
+#include "filterdialog/Unit3.h"
+#include "scan/DirectoryWalk.h"
+#include "scan/FilterCatalogue.h"
+#include "scan/FoundFiles.h"
+#include "scan/WalkHost.h"
+#include "settings/SettingsStore.h"
+
+using mosswick::FilterCatalogue;
+using mosswick::FilterKind;
+using mosswick::kFilterCount;
+using mosswick::kFilterPages;
+
+namespace {
+
+constexpr int kGlobal = -1;
+
+// The catalogue rows a button works on: a page's boxes, or for the global buttons the extension
+// and name filters of every page.
+std::set<std::size_t> rowsOf(int page) {
+  std::set<std::size_t> rows;
+  for (std::size_t row = 0; row < kFilterCount; ++row) {
+    const auto& filter = FilterCatalogue()[row];
+    const bool inSet = page == kGlobal
+                           ? filter.kind == FilterKind::Extension || filter.kind == FilterKind::Name
+                           : QString::fromUtf8(filter.page) == kFilterPages[page];
+    if (inSet) rows.insert(row);
+  }
+  return rows;
+}
+
+// A walk host whose message pump runs a test's action once, the first time the walk pumps.
+class PausingHost : public mosswick::WalkHost {
+ public:
+  std::function<void()> onFirstPump;
+  int pumps = 0;
+
+  bool abortRequested() const override { return false; }
+  void showEntry(std::string_view, std::string_view) override {}
+  void pumpMessages() override {
+    if (pumps++ == 0 && onFirstPump) onFirstPump();
+    QCoreApplication::processEvents();
+  }
+};
+
+std::vector<std::string> scan(const std::string& directory, const TForm3& selection,
+                              PausingHost& host) {
+  mosswick::FoundFileList found;
+  mosswick::ScanContext context{host, selection, found};
+  mosswick::ScanDirectory(directory, context);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < found.size(); ++i) names.emplace_back(found.at(i).name());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void makeFile(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void writeStore(const QByteArray& text) {
+  const QString path = QString::fromStdString(mosswick::DefaultSettingsPath());
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+}
+
+}  // namespace
+
+class FilterDialogTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir config_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    QApplication::setApplicationDisplayName("Mosswick 1.2");
+  }
+
+  void init() { QFile::remove(QString::fromStdString(mosswick::DefaultSettingsPath())); }
+
+  void everyFilterIsABoxOnItsPage() {
+    TForm3 form;
+    QCOMPARE(form.windowTitle(), QString("Filterauswahl"));
+    QCOMPARE(form.size(), QSize(365, 325));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(form.windowFlags().testFlag(Qt::Tool));
+
+    PageControl* pages = form.PageControl1;
+    QCOMPARE(pages->count(), 8);
+    for (int i = 0; i < 8; ++i) QCOMPARE(pages->tabText(i), QString(kFilterPages[i]));
+    QCOMPARE(pages->currentIndex(), 0);
+
+    std::set<QCheckBox*> seen;
+    for (std::size_t row = 0; row < kFilterCount; ++row) {
+      const auto& filter = FilterCatalogue()[row];
+      QCheckBox* box = form.findChild<QCheckBox*>(filter.checkBox);
+      QVERIFY2(box, filter.checkBox);
+      QCOMPARE(form.checkBoxOfRow(row), box);
+      QVERIFY2(seen.insert(box).second, filter.checkBox);
+      QCOMPARE(box->text(), QString::fromUtf8(filter.caption));
+      QCOMPARE(box->isChecked(), filter.defaultOn);
+      QCOMPARE(form.isChecked(row), filter.defaultOn);
+      const int page = static_cast<int>(
+          std::find(kFilterPages.begin(), kFilterPages.end(), std::string_view(filter.page)) -
+          kFilterPages.begin());
+      QVERIFY2(pages->widget(page)->isAncestorOf(box), filter.checkBox);
+    }
+
+    QVERIFY(form.CheckBoxRecurseSubDirs->isChecked());
+    QVERIFY(form.CheckBoxRecurseSubDirs->isHidden());
+    QVERIFY(form.recurseSubDirs());
+    QCOMPARE(form.Label1->text(), QString("Vor der Dateiendung muß ein Punkt stehen!"));
+    QCOMPARE(form.Edit1->font().pointSize(), 10);
+    QCOMPARE(form.Edit1->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(form.Edit1->palette().color(QPalette::Text), QColor(Qt::white));
+  }
+
+  // The eight tabs wrap into rows; a click picks a page and brings its row next to the pages.
+  void clickingATabShowsItsPage() {
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PageControl* pages = form.PageControl1;
+    QVERIFY(pages->rowCount() > 1);
+    QVERIFY(pages->pageArea().height() >= 228 + 4);
+    for (int page : {7, 3, 0}) {
+      QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(page).center());
+      QCOMPARE(pages->currentIndex(), page);
+      QVERIFY(pages->widget(page)->isVisible());
+      QCOMPARE(pages->tabRect(page).bottom() + 1, pages->pageArea().top());
+      QVERIFY(form.pageBoxes(page).front()->isVisible());
+    }
+  }
+
+  // Places on the pages' panels, as the user finds them.
+  void boxesStandAtTheirGridPlaces_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::newRow("Temporal 1 first") << "CheckBoxExe" << 15 << 32;
+    QTest::newRow("Temporal 1 last") << "CheckBox16" << 235 << 128;
+    QTest::newRow("Temporal 2 row 2") << "CheckBox107" << 163 << 56;
+    QTest::newRow("Multimedia 1 column 3") << "CheckBox23" << 163 << 32;
+    QTest::newRow("Multimedia 2 row 5") << "CheckBox42" << 235 << 128;
+    QTest::newRow("Multimedia 3 row 3") << "CheckBox158" << 163 << 80;
+    QTest::newRow("Archive second ARC") << "CheckBox85" << 163 << 104;
+    QTest::newRow("Sonstige column 1") << "CheckBox112" << 15 << 128;
+    QTest::newRow("Sonstige column 2") << "CheckBox108" << 123 << 80;
+    QTest::newRow("Sonstige column 3") << "CheckBox105" << 243 << 56;
+  }
+  void boxesStandAtTheirGridPlaces() {
+    QFETCH(QString, box);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    TForm3 form;
+    QCheckBox* widget = form.findChild<QCheckBox*>(box);
+    QVERIFY(widget);
+    QCOMPARE(widget->pos(), QPoint(left, top));
+    QCOMPARE(widget->parentWidget()->size(), QSize(345, 228));
+  }
+
+  void userPairsStandInTheirRows() {
+    TForm3 form;
+    const char* left[] = {"CheckBox22", "CheckBox28", "CheckBox34", "CheckBox40", "CheckBox41"};
+    const char* right[] = {"CheckBox70", "CheckBox69", "CheckBox68", "CheckBox67", "CheckBox66"};
+    const int leftFields[] = {1, 2, 3, 4, 5};
+    const int rightFields[] = {10, 9, 8, 7, 6};
+    for (int r = 0; r < 5; ++r) {
+      QCheckBox* l = form.findChild<QCheckBox*>(left[r]);
+      QCheckBox* rt = form.findChild<QCheckBox*>(right[r]);
+      QLineEdit* le = form.userEdit(leftFields[r]);
+      QLineEdit* re = form.userEdit(rightFields[r]);
+      QCOMPARE(le->objectName(), QString("Edit%1").arg(leftFields[r]));
+      QCOMPARE(re->objectName(), QString("Edit%1").arg(rightFields[r]));
+      // Each box stands left of its own field, in the same row.
+      QVERIFY(l->geometry().right() < le->x());
+      QVERIFY(rt->geometry().right() < re->x());
+      QVERIFY(le->geometry().right() < rt->x());
+      QVERIFY(qAbs(l->geometry().center().y() - le->geometry().center().y()) <= 3);
+      QVERIFY(qAbs(rt->geometry().center().y() - re->geometry().center().y()) <= 3);
+      QCOMPARE(l->y(), rt->y());
+      if (r > 0) QVERIFY(l->y() > form.findChild<QCheckBox*>(left[r - 1])->y());
+    }
+  }
+
+  // Each button changes exactly its boxes and nothing else, from either starting state.
+  void buttonsSetExactlyTheirBoxes_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("checks");
+    QTest::addColumn<int>("count");
+    QTest::newRow("Temporal 1 all") << "BitBtn15" << 0 << true << 20;
+    QTest::newRow("Temporal 1 none") << "BitBtn14" << 0 << false << 20;
+    QTest::newRow("Temporal 2 all") << "BitBtn2" << 1 << true << 17;
+    QTest::newRow("Temporal 2 none") << "BitBtn1" << 1 << false << 17;
+    QTest::newRow("Multimedia 1 all") << "BitBtn4" << 2 << true << 20;
+    QTest::newRow("Multimedia 1 none") << "BitBtn3" << 2 << false << 20;
+    QTest::newRow("Multimedia 2 all") << "BitBtn6" << 3 << true << 20;
+    QTest::newRow("Multimedia 2 none") << "BitBtn5" << 3 << false << 20;
+    QTest::newRow("Multimedia 3 all") << "BitBtn8" << 4 << true << 13;
+    QTest::newRow("Multimedia 3 none") << "BitBtn7" << 4 << false << 13;
+    QTest::newRow("Archive all") << "BitBtn10" << 5 << true << 20;
+    QTest::newRow("Archive none") << "BitBtn9" << 5 << false << 20;
+    QTest::newRow("Sonstige all, size rules too") << "BitBtn12" << 6 << true << 12;
+    QTest::newRow("Sonstige none, size rules too") << "BitBtn11" << 6 << false << 12;
+    QTest::newRow("Eigene none") << "BitBtn13" << 7 << false << 10;
+    QTest::newRow("Saemtliche") << "BitBtn18" << kGlobal << true << 120;
+    QTest::newRow("Gar Keiner") << "BitBtn17" << kGlobal << false << 120;
+  }
+  void buttonsSetExactlyTheirBoxes() {
+    QFETCH(QString, button);
+    QFETCH(int, page);
+    QFETCH(bool, checks);
+    QFETCH(int, count);
+    const std::set<std::size_t> rows = rowsOf(page);
+    QCOMPARE(int(rows.size()), count);
+
+    TForm3 form;
+    form.show();
+    for (int field = 1; field <= 10; ++field)
+      form.userEdit(field)->setText(QString(".E%1").arg(field));
+    // Every box starts opposite to what the button does, so any box it should leave alone but
+    // touches shows up; and the other way round in a second pass.
+    for (const bool start : {!checks, checks}) {
+      for (std::size_t row = 0; row < kFilterCount; ++row) {
+        form.checkBoxOfRow(row)->setChecked(start);
+      }
+      const std::uint64_t before = form.revision();
+      auto* pushButton = form.findChild<QPushButton*>(button);
+      QVERIFY(pushButton);
+      form.PageControl1->setCurrentIndex(page == kGlobal ? 0 : page);
+      QTest::mouseClick(pushButton, Qt::LeftButton);
+      for (std::size_t row = 0; row < kFilterCount; ++row) {
+        const bool expected = rows.count(row) ? checks : start;
+        QVERIFY2(form.isChecked(row) == expected, FilterCatalogue()[row].checkBox);
+      }
+      if (start != checks) QVERIFY(form.revision() != before);
+      QVERIFY(form.recurseSubDirs());
+      for (int field = 1; field <= 10; ++field) {
+        QCOMPARE(form.userText(field), QString(".E%1").arg(field).toStdString());
+      }
+    }
+  }
+
+  void pageButtonsHaveTheirCaptionsAndHints_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Temporal 1 all") << "BitBtn15"
+                                    << "&Alle"
+                                    << "Alle Filter dieser Seite" << QSize(89, 33);
+    QTest::newRow("Archive all") << "BitBtn10"
+                                 << "&Alle"
+                                 << "" << QSize(89, 33);
+    QTest::newRow("Sonstige all") << "BitBtn12"
+                                  << "&Alle"
+                                  << "" << QSize(89, 33);
+    QTest::newRow("Archive none") << "BitBtn9"
+                                  << "&Keiner"
+                                  << "Kein Filter dieser Seite" << QSize(89, 33);
+    QTest::newRow("Eigene none") << "BitBtn13"
+                                 << "&Keiner"
+                                 << "Kein Filter dieser Seite" << QSize(89, 33);
+    QTest::newRow("Saemtliche") << "BitBtn18"
+                                << "&Sämtliche"
+                                << "Alle Filter auf allen Seiten" << QSize(89, 33);
+    QTest::newRow("Gar Keiner") << "BitBtn17"
+                                << "&Gar Keiner"
+                                << "Kein Filter keiner Seite" << QSize(93, 33);
+    QTest::newRow("Ok") << "BitBtn16"
+                        << "&Ok"
+                        << "" << QSize(89, 33);
+  }
+  void pageButtonsHaveTheirCaptionsAndHints() {
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(QSize, size);
+    TForm3 form;
+    auto* b = form.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->toolTip(), hint);
+    QCOMPARE(b->size(), size);
+    QVERIFY(!b->isDefault());
+  }
+
+  void bottomRowLeadsTheTabOrder() {
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.BitBtn16);
+    QCOMPARE(form.BitBtn16->nextInFocusChain(), form.BitBtn17);
+    QCOMPARE(form.BitBtn17->nextInFocusChain(), form.BitBtn18);
+    QTest::keyClick(&form, Qt::Key_Tab);
+    QTest::keyClick(&form, Qt::Key_Tab);
+    QTest::keyClick(&form, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.PageControl1);
+    // With no default button, Enter presses only the focused button.
+    form.PageControl1->setCurrentIndex(1);
+    form.BitBtn1->setFocus();
+    QTest::keyClick(form.BitBtn1, Qt::Key_Return);
+    QVERIFY(!form.CheckBox47->isChecked());
+    form.CheckBox58->setChecked(true);
+    form.CheckBox58->setFocus();
+    QTest::keyClick(form.CheckBox58, Qt::Key_Return);
+    QVERIFY(form.CheckBox58->isChecked());
+    QVERIFY(form.isVisible());
+  }
+
+  // Alt+A and Alt+K press the buttons of the page shown; Alt+S and Alt+G the bottom row's.
+  void altKeysActOnThePageShown_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("setPage");  // the rows that change; -2 for none
+    QTest::addColumn<bool>("checks");
+    QTest::newRow("Alt+A on Temporal 2") << 1 << int(Qt::Key_A) << 1 << true;
+    QTest::newRow("Alt+K on Temporal 2") << 1 << int(Qt::Key_K) << 1 << false;
+    QTest::newRow("Alt+A on Multimedia 3") << 4 << int(Qt::Key_A) << 4 << true;
+    QTest::newRow("Alt+K on Sonstige") << 6 << int(Qt::Key_K) << 6 << false;
+    QTest::newRow("Alt+A on Eigene does nothing") << 7 << int(Qt::Key_A) << -2 << true;
+    QTest::newRow("Alt+K on Eigene") << 7 << int(Qt::Key_K) << 7 << false;
+    QTest::newRow("Alt+S on Archive") << 5 << int(Qt::Key_S) << kGlobal << true;
+    QTest::newRow("Alt+G on Multimedia 1") << 2 << int(Qt::Key_G) << kGlobal << false;
+  }
+  void altKeysActOnThePageShown() {
+    QFETCH(int, page);
+    QFETCH(int, key);
+    QFETCH(int, setPage);
+    QFETCH(bool, checks);
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.PageControl1->setCurrentIndex(page);
+    for (std::size_t row = 0; row < kFilterCount; ++row)
+      form.checkBoxOfRow(row)->setChecked(!checks);
+    QTest::keyClick(&form, Qt::Key(key), Qt::AltModifier);
+    QTest::qWait(300);  // a mnemonic presses its button visibly, 100 ms later
+    const std::set<std::size_t> rows = setPage == -2 ? std::set<std::size_t>{} : rowsOf(setPage);
+    for (std::size_t row = 0; row < kFilterCount; ++row) {
+      const bool expected = rows.count(row) ? checks : !checks;
+      QVERIFY2(form.isChecked(row) == expected, FilterCatalogue()[row].checkBox);
+    }
+    QVERIFY(form.isVisible());
+  }
+
+  // "&Ok", Alt+O and the close box all keep what was changed; Esc closes nothing.
+  void closingKeepsTheChanges_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Ok") << 0;
+    QTest::newRow("Alt+O") << 1;
+    QTest::newRow("close box") << 2;
+  }
+  void closingKeepsTheChanges() {
+    QFETCH(int, how);
+    TForm3 form;
+    QTimer::singleShot(0, &form, [&] {
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      form.PageControl1->setCurrentIndex(2);
+      QTest::mouseClick(form.CheckBox17, Qt::LeftButton);
+      form.PageControl1->setCurrentIndex(0);
+      QTest::mouseClick(form.CheckBox15, Qt::LeftButton);
+      form.Edit3->setText(".ABC");
+      QTest::keyClick(&form, Qt::Key_Escape);
+      QVERIFY(form.isVisible());
+      if (how == 0) QTest::mouseClick(form.BitBtn16, Qt::LeftButton);
+      if (how == 1) QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
+      if (how == 2) form.close();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &form, &QDialog::reject);
+    guard.start(10000);
+    const int result = form.exec();
+    QVERIFY(guard.isActive());
+    QCOMPARE(result, how == 2 ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    QVERIFY(form.CheckBox17->isChecked());
+    QVERIFY(!form.CheckBox15->isChecked());
+    QCOMPARE(form.userText(3), std::string(".ABC"));
+    // The next opening shows the same state.
+    QTimer::singleShot(0, &form, [&] { form.BitBtn16->click(); });
+    form.exec();
+    QVERIFY(form.CheckBox17->isChecked());
+  }
+
+  void fieldsKeepWhatIsTypedInCapitals() {
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.PageControl1->setCurrentIndex(7);
+    QLineEdit* edit = form.Edit7;
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, ".bak");
+    QCOMPARE(edit->text(), QString(".BAK"));
+    QCOMPARE(form.userText(7), std::string(".BAK"));
+    // Typing in the middle keeps the cursor where it was.
+    edit->setCursorPosition(1);
+    QTest::keyClicks(edit, "x");
+    QCOMPARE(edit->text(), QString(".XBAK"));
+    QCOMPARE(edit->cursorPosition(), 2);
+    // Only a to z change: an umlaut stays as typed.
+    edit->end(false);
+    QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Adiaeresis, Qt::NoModifier, QString::fromUtf8("ä"));
+    QApplication::sendEvent(edit, &umlaut);
+    QCOMPARE(form.userText(7), std::string(".XBAK\xc3\xa4"));
+  }
+
+  // The walk reads the boxes and fields of the dialog for every file.
+  void scanUsesTheBoxesAndFields() {
+    QTemporaryDir tree;
+    const QString root = tree.path() + "/";
+    for (const char* name : {"a.tmp", "b.bmp", "noext", "c.xyz", "README.TXT", "d.Xyz.bak"})
+      makeFile(root + name);
+    TForm3 form;
+    form.show();
+    PausingHost host;
+    QCOMPARE(scan(root.toStdString(), form, host),
+             (std::vector<std::string>{"a.tmp", "d.Xyz.bak"}));
+
+    QTest::mouseClick(form.BitBtn14, Qt::LeftButton);  // Temporal 1: none
+    form.PageControl1->setCurrentIndex(2);
+    QTest::mouseClick(form.CheckBox17, Qt::LeftButton);  // *.BMP
+    form.PageControl1->setCurrentIndex(7);
+    QTest::mouseClick(form.CheckBox70, Qt::LeftButton);  // beside Edit10
+    form.Edit10->clear();
+    QTest::keyClicks(form.Edit10, ".xyz");
+    QTest::mouseClick(form.CheckBox28, Qt::LeftButton);  // beside Edit2
+    form.Edit2->clear();                                 // no extension at all
+    form.Edit5->setText(".BMP");                         // its box is clear: no second entry
+    QCOMPARE(scan(root.toStdString(), form, host),
+             (std::vector<std::string>{"b.bmp", "c.xyz", "noext"}));
+
+    // "&Gar Keiner" leaves the user boxes on, so their files are still reported.
+    QTest::mouseClick(form.BitBtn17, Qt::LeftButton);
+    QCOMPARE(scan(root.toStdString(), form, host), (std::vector<std::string>{"c.xyz", "noext"}));
+  }
+
+  // The dialog opened from inside a running scan's pump changes the files examined after it.
+  void scanPausedInItsPumpFollowsAChange() {
+    QTemporaryDir tree;
+    const QString root = tree.path() + "/";
+    makeFile(root + "first.tmp");  // the only file before the pump opens the dialog
+    makeFile(root + "sub/later.tmp");
+    makeFile(root + "sub/later.bmp");
+    TForm3 form;
+    PausingHost host;
+    host.onFirstPump = [&] {
+      QTimer::singleShot(0, &form, [&] {
+        form.PageControl1->setCurrentIndex(0);
+        QTest::mouseClick(form.CheckBox15, Qt::LeftButton);  // *.TMP off
+        form.PageControl1->setCurrentIndex(2);
+        QTest::mouseClick(form.CheckBox17, Qt::LeftButton);  // *.BMP on
+        QTest::mouseClick(form.BitBtn16, Qt::LeftButton);
+      });
+      QTimer::singleShot(10000, &form, &QDialog::reject);  // a failing test must not hang
+      form.exec();
+    };
+    QCOMPARE(scan(root.toStdString(), form, host),
+             (std::vector<std::string>{"first.tmp", "later.bmp"}));
+    QCOMPARE(host.pumps, 3);
+  }
+
+  // Only the ten texts outlive the dialog: a first run has them empty and stores them empty; the
+  // next run gets the texts back and the boxes at their defaults.
+  void textsSurviveARestartBoxesDoNot() {
+    {
+      TForm3 form;
+      for (int field = 1; field <= 10; ++field) QCOMPARE(form.userText(field), std::string());
+    }
+    const QString path = QString::fromStdString(mosswick::DefaultSettingsPath());
+    QFile stored(path);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray firstRun = stored.readAll();
+    stored.close();
+    QVERIFY(firstRun.contains("\"NR1\"=\"\""));
+    QVERIFY(firstRun.contains("\"NR10\"=\"\""));
+
+    {
+      TForm3 form;
+      for (int field = 1; field <= 10; ++field) {
+        form.userEdit(field)->setText(QString(".f%1").arg(field));
+      }
+      form.BitBtn18->click();
+      form.CheckBox100->setChecked(true);
+      form.CheckBox66->setChecked(true);
+    }
+    TForm3 form;
+    for (int field = 1; field <= 10; ++field) {
+      QCOMPARE(form.userText(field), QString(".F%1").arg(field).toStdString());
+    }
+    for (std::size_t row = 0; row < kFilterCount; ++row) {
+      QVERIFY2(form.isChecked(row) == FilterCatalogue()[row].defaultOn,
+               FilterCatalogue()[row].checkBox);
+    }
+    QVERIFY(form.recurseSubDirs());
+  }
+
+  // A stored value of the wrong type is reported when the dialog is made; the fields read before
+  // it have their texts, the rest keep their design text, and the dialog works.
+  void aStoreErrorIsShownAndCreationGoesOn() {
+    writeStore(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Quarnex\\Mosswick\\1.2\\Ext]\r\n"
+        "\"NR1\"=\".AAA\"\r\n"
+        "\"NR2\"=\".BBB\"\r\n"
+        "\"NR3\"=dword:00000003\r\n"
+        "\"NR4\"=\".DDD\"\r\n");
+    DialogAnswerer answerer({"ButtonOk"});
+    auto form = std::make_unique<TForm3>();
+    QCOMPARE(answerer.texts, QStringList{QString::fromUtf8("Ungültiger Datentyp für 'NR3'")});
+    QCOMPARE(answerer.captions, QStringList{"Mosswick 1.2"});
+    QCOMPARE(form->userText(1), std::string(".AAA"));
+    QCOMPARE(form->userText(2), std::string(".BBB"));
+    for (int field = 3; field <= 10; ++field) QCOMPARE(form->userText(field), std::string("."));
+    QVERIFY(form->isChecked(0));
+  }
+
+  // A settings directory that cannot be made: the fields start empty without a word, and the
+  // failed save is reported when the dialog goes.
+  void aStoreThatCannotBeWrittenIsReportedAtTheEnd() {
+    QTemporaryDir base;
+    const QString notADirectory = base.path() + "/not-a-directory";
+    QFile file(notADirectory);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", notADirectory.toUtf8());
+    DialogAnswerer answerer({"ButtonOk"});
+    {
+      TForm3 form;
+      QCoreApplication::processEvents();
+      QVERIFY(answerer.texts.isEmpty());
+      for (int field = 1; field <= 10; ++field) QCOMPARE(form.userText(field), std::string());
+      form.Edit1->setText(".KEEP");
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
+    QCOMPARE(answerer.texts,
+             QStringList{QString::fromUtf8("Konnte Daten für 'NR1' nicht setzen.")});
+  }
+
+  // On the screen, not over the main window.
+  void centredOnFirstShowingOnly() {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    TForm3 form(&owner);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint centre = form.screen()->geometry().center();
+    // Within the width of the window frame, which is not known before the first showing.
+    QVERIFY((form.geometry().center() - centre).manhattanLength() <= 8);
+    form.hide();
+    form.move(10, 20);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.pos(), QPoint(10, 20));
+  }
+};
+
+QTEST_MAIN(FilterDialogTest)
+#include "tst_filterdialog.moc"

@@ -1,0 +1,1002 @@
+// The real main window, offscreen, on temporary trees and its own settings directory.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "DialogAnswerer.h"
+#include "aboutbox/Unit1.h"
+#include "app/AppWindows.h"
+#include "filterdialog/Unit3.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/StatusLine.h"
+#include "mainwindow/ToolbarDock.h"
+#include "mainwindow/TrashDropTarget.h"
+#include "resultlist/ColumnHeader.h"
+#include "resultlist/FoundFilesModel.h"
+#include "resultlist/FoundFilesView.h"
+#include "scan/FilterCatalogue.h"
+#include "settings/StoredSettings.h"
+
+namespace {
+
+const QString kIdle = QString::fromUtf8(IdleStatusText);
+
+// Runs the function at the next real pump of a scan started right after this call: the
+// first examined file of a scan always lets messages run.
+void atFirstPump(std::function<void()> function) {
+  QTimer::singleShot(0, std::move(function));
+}
+
+// A filter selection that fails the walk once the first directory's files are done.
+class FailingSelection : public mosswick::DefaultFilterSelection {
+ public:
+  bool recurseSubDirs() const override { throw std::runtime_error("Lesefehler im Test"); }
+};
+
+struct Buttons {
+  bool start, abort, remove, options, help, exit;
+  bool operator==(const Buttons&) const = default;
+};
+
+Buttons buttonsOf(const TMWMain& w) {
+  return {w.SpeedButtonStart->isEnabled(),  w.SpeedButtonAbort->isEnabled(),
+          w.SpeedButtonDelete->isEnabled(), w.SpeedButton1->isEnabled(),
+          w.SpeedButtonAbout->isEnabled(),  w.SpeedButtonExit->isEnabled()};
+}
+
+// Collects the regions a widget paints.
+class PaintSpy : public QObject {
+ public:
+  PaintSpy(QWidget* widget, QRegion& painted) : painted_(painted) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_ += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+
+ private:
+  QRegion& painted_;
+};
+
+constexpr Buttons kScanning{false, true, false, false, false, false};
+constexpr Buttons kAbortedWhileWalking{true, false, false, false, false, false};
+
+}  // namespace
+
+namespace QTest {
+template <>
+char* toString(const Buttons& b) {
+  return qstrdup(QString::asprintf("start=%d abort=%d delete=%d options=%d help=%d exit=%d",
+                                   b.start, b.abort, b.remove, b.options, b.help, b.exit)
+                     .toLatin1());
+}
+}  // namespace QTest
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> settingsHome_;
+  std::unique_ptr<QTemporaryDir> tree_;
+
+  TMWMain& window() { return *MWMain; }
+  QString treePath(const QString& relative = {}) const {
+    return relative.isEmpty() ? tree_->path() : tree_->filePath(relative);
+  }
+  std::string treeDir(const QString& relative = {}) const {
+    QString path = treePath(relative);
+    if (!path.endsWith('/')) path += '/';
+    return QFile::encodeName(path).toStdString();
+  }
+  void makeFile(const QString& relative, qint64 size = 0) {
+    const QString path = treePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+  }
+  void makeDir(const QString& relative) { QVERIFY(QDir().mkpath(treePath(relative))); }
+  QString settingsPath() const { return settingsHome_->filePath("mosswick/settings.reg"); }
+  void writeSettings(const QByteArray& keysAndValues) {
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    QFile file(settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Windows Registry Editor Version 5.00\r\n\r\n" + keysAndValues);
+  }
+
+  void openWindow() {
+    CreateApplicationWindows();
+    window().show();
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+  }
+  // Points Scan at the temporary tree.
+  void scanTree() {
+    window().StartDir = treeDir();
+    window().SpeedButtonStartClick();
+  }
+  int rows() { return window().foundFilesModel()->rowCount(); }
+  QStringList listedNames() {
+    QStringList names;
+    auto& found = window().foundFiles();
+    for (std::size_t i = 0; i < found.size(); ++i)
+      names << QString::fromStdString(std::string(found.at(i).name()));
+    return names;
+  }
+  QPoint rowCentre(int row) {
+    auto* view = window().ListBoxFoundFiles;
+    return view->visualRect(view->model()->index(row, 0)).center();
+  }
+  // What a real double click delivers: press and release, then the double click and release.
+  void doubleClick(QWidget* widget, QPoint pos) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+  }
+  void focus(QWidget* widget) {
+    widget->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+  }
+
+ private slots:
+  void initTestCase() { SetUpApplication(*qApp); }
+
+  void init() {
+    settingsHome_ = std::make_unique<QTemporaryDir>();
+    tree_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome_->path()));
+    resetDesktopSeams();
+    // The machine's own drives are not the test's business: "/" and the temporary tree.
+    const std::string tree = treeDir();
+    desktopSeams().drives = [tree] {
+      return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed},
+                                          {tree, "Stick", mosswick::DriveKind::Removable}};
+    };
+    desktopSeams().fixedDiskRoots = [] { return std::vector<std::string>{}; };
+    desktopSeams().chooseFolder = [](QWidget*, const QString&) { return QString(); };
+  }
+
+  void cleanup() {
+    if (MWMain) DestroyApplicationWindows();
+    resetDesktopSeams();
+  }
+
+  void startUpState() {
+    openWindow();
+    TMWMain& w = window();
+    QCOMPARE(w.windowTitle(), QString("Mosswick 1.2"));
+    QVERIFY(AboutBox && Form3);
+    QCOMPARE(w.geometry().size(), QSize(589, 416));
+    QCOMPARE(w.pos(), QPoint(257, 192));
+    QCOMPARE(w.StartDir, std::string("/"));
+    QCOMPARE(w.DriveCombo1->currentData().toByteArray(), QByteArray("/"));
+    QCOMPARE(w.AbortRequested, false);
+    QCOMPARE(w.StatusBar->text(), kIdle);
+    QVERIFY(kIdle.startsWith("  ") && kIdle.endsWith(". ") && !kIdle.endsWith("  "));
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+    for (QLabel* counter : {w.Label3D7, w.Label3D8, w.Label3D9}) QCOMPARE(counter->text(), "0");
+    QVERIFY(w.CheckBox1->isChecked());
+    QCOMPARE(w.CheckBox1->text(), QString::fromUtf8("Löschen mit Abfrage"));
+    QVERIFY(w.Toolbar->isVisible() && !w.Toolbar->isFloating());
+    QCOMPARE(w.dockWidgetArea(w.Toolbar), TMWMain::Dock971);
+    QVERIFY(w.sym->isChecked());
+    QCOMPARE(w.Toolbar->height(), 56);
+    for (int section = 0; section < 4; ++section)
+      QCOMPARE(w.HeaderLBFound->sectionSize(section), ColumnHeader::kStandardWidths[section]);
+    QCOMPARE(w.SpeedButtonAbout->toolTip(), QString("Hilfe zu Mosswick "));
+    QCOMPARE(w.SpeedButtonStart->size(), QSize(56, 50));
+    QCOMPARE(w.SpeedButtonStart->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(w.Panel2->size(), QSize(149, 73));
+    QCOMPARE(w.ImageTrash->geometry(), w.Panel2->rect());
+    QCOMPARE(w.ImageTrash->toolTip(), QString("Drag and Drop"));
+    QCOMPARE(w.StatusBar->height(), 25);
+    QCOMPARE(w.DriveCombo1->count(), 2);
+    QVERIFY(!w.DriveCombo1->itemIcon(1).isNull());
+  }
+
+  void menuItems_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");  // as the menu shows it, German key names
+    QTest::addColumn<bool>("picture");
+    auto row = [](const char* item, const char* menu, const char* caption, const char* shortcut,
+                  bool picture) {
+      QTest::newRow(item) << item << menu << QString::fromUtf8(caption) << shortcut << picture;
+    };
+    row("Explorer1", "Systemtools1", "&Explorer", "", true);
+    row("Scandisk1", "Systemtools1", "&Scandisk", "", true);
+    row("Defrag1", "Systemtools1", "&Defrag", "", true);
+    row("Beenden1", "Datei1", "&Beenden", "Alt+F4", true);
+    row("Suchlaufstarten1", "Trash1", "&Scan starten", "F2", true);
+    row("Suchlaufabbrechen1", "Trash1", "Scan &abbrechen", "Esc", true);
+    row("ScaninOrdnerstarten1", "Trash1", "Verzeichnis s&cannen", "Strg+V", true);
+    row("AlleFestplattenscannen1", "Trash1", "Alle Fest&platten scannen", "Strg+A", false);
+    row("MarkierteDateienloeschen1", "Trash1", "&Markierte Dateien löschen", "Entf", true);
+    row("AlleDateienlschen1", "Trash1", "Alle &Dateien löschen (vorsicht)", "", false);
+    row("Filterauswahl1", "Optionen1", "&Filterauswahl", "Strg+F", true);
+    row("sym", "A1", "&Symbolleiste", "", false);
+    row("Headderwiederherstellen1", "A1", "Spaltengröße  &wiederherstellen", "Strg+W", false);
+    row("Hilfe2", "Hilfe1", "&I&nhalt", "F1", true);
+    row("InfoUeber1", "Hilfe1", "&Info über...", "", true);
+    row("QuarnexWebsite1", "Hilfe1", "Quarnex &Website", "", false);
+  }
+  void menuItems() {
+    QFETCH(QString, item);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, picture);
+    openWindow();
+    auto* action = window().findChild<QAction*>(item);
+    QVERIFY(action);
+    auto* owner = window().findChild<QMenu*>(menu);
+    QVERIFY(owner && owner->actions().contains(action));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut().toString(QKeySequence::NativeText), shortcut);
+    QCOMPARE(!action->icon().isNull(), picture);
+    QVERIFY(action->isEnabled());
+  }
+
+  void menuTitlesInOrder() {
+    openWindow();
+    QStringList titles;
+    for (QAction* action : window().menuBar()->actions()) titles << action->text();
+    QCOMPARE(titles, (QStringList{"&Datei", "&Bearbeiten", "&Optionen", "&Ansicht", "&Hilfe"}));
+  }
+
+  void scanWithMatchesMarksFirstEntry() {
+    makeFile("a.tmp", 1536);
+    makeFile("keep.txt", 10);
+    makeFile("sub/b.bak", 5000);
+    makeDir(".hidden");
+    makeFile(".hidden/c.tmp");
+    openWindow();
+    Buttons during{};
+    atFirstPump([&] { during = buttonsOf(window()); });
+    scanTree();
+    TMWMain& w = window();
+    QCOMPARE(during, kScanning);
+    QCOMPARE(listedNames(), (QStringList{"a.tmp", "b.bak"}));
+    QCOMPARE(rows(), 2);
+    QCOMPARE(w.Label3D7->text(), "2");
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+    QVERIFY(w.foundFiles().isMarked(0));
+    QVERIFY(!w.foundFiles().isMarked(1));
+    QCOMPARE(w.Label3D8->text(), "1");
+    QCOMPARE(w.Label3D9->text(), "1");  // 1536 bytes
+    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(QApplication::focusWidget(), w.ListBoxFoundFiles);
+  }
+
+  void scanWithoutMatchesLeavesDeleteDisabled() {
+    makeFile("keep.txt");
+    openWindow();
+    scanTree();
+    TMWMain& w = window();
+    QCOMPARE(rows(), 0);
+    for (QLabel* counter : {w.Label3D7, w.Label3D8, w.Label3D9}) QCOMPARE(counter->text(), "0");
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, false, true, true, true}));
+  }
+
+  void scanEmptiesTheListAndCounters() {
+    makeFile("a.tmp");
+    openWindow();
+    scanTree();
+    QCOMPARE(rows(), 1);
+    QVERIFY(QFile::remove(treePath("a.tmp")));
+    scanTree();
+    QCOMPARE(rows(), 0);
+    QCOMPARE(window().Label3D7->text(), "0");
+    QCOMPARE(window().Label3D8->text(), "0");
+  }
+
+  void abortStopsTheWalkBeforeTheNextDirectory() {
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    makeFile("sub/c.tmp");
+    openWindow();
+    TMWMain& w = window();
+    Buttons afterAbort{};
+    atFirstPump([&] {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                      Qt::Key_Escape);
+      afterAbort = buttonsOf(w);
+    });
+    scanTree();
+    QCOMPARE(afterAbort, kAbortedWhileWalking);
+    // The rest of the start directory's files are still examined; no directory is entered.
+    QCOMPARE(rows(), 2);
+    QVERIFY(!listedNames().contains("c.tmp"));
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+    QVERIFY(w.AbortRequested);
+  }
+
+  void escapeWithoutScanSetsTheFlagOnly() {
+    makeFile("a.tmp");
+    openWindow();
+    TMWMain& w = window();
+    focus(w.CheckBox1);
+    QTest::keyClick(w.CheckBox1, Qt::Key_Escape);
+    QVERIFY(w.AbortRequested);
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+    // The next scan clears the flag before walking.
+    scanTree();
+    QVERIFY(!w.AbortRequested);
+    QCOMPARE(rows(), 1);
+  }
+
+  void scanAllFixedDisksWalksEveryRoot() {
+    makeFile("one/a.tmp");
+    makeFile("two/b.tmp");
+    makeFile("two/c.tmp");
+    const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
+    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    openWindow();
+    TMWMain& w = window();
+    const std::string startDir = w.StartDir;
+    Buttons during{};
+    atFirstPump([&] { during = buttonsOf(w); });
+    w.AlleFestplattenscannen1Click();
+    QCOMPARE(during, kScanning);
+    QCOMPARE(rows(), 3);
+    QCOMPARE(listedNames().first(), QString("a.tmp"));
+    QCOMPARE(w.Label3D7->text(), "3");
+    // Unlike Scan: nothing marked, Delete enabled anyway, StartDir untouched.
+    QCOMPARE(w.foundFiles().markedCount(), std::size_t(0));
+    QCOMPARE(w.Label3D8->text(), "0");
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+    QCOMPARE(w.StartDir, startDir);
+    QCOMPARE(w.StatusBar->text(), kIdle);
+  }
+
+  void scanAllFixedDisksWithoutMatchStillEnablesDelete() {
+    makeFile("one/keep.txt");
+    const std::vector<std::string> roots{treeDir("one")};
+    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    openWindow();
+    window().AlleFestplattenscannen1Click();
+    QCOMPARE(rows(), 0);
+    QVERIFY(window().SpeedButtonDelete->isEnabled());
+  }
+
+  void abortDuringScanAllFixedDisksSkipsTheRemainingRoots() {
+    makeFile("one/a.tmp");
+    makeFile("two/b.tmp");
+    int asked = 0;
+    const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
+    desktopSeams().fixedDiskRoots = [roots, &asked] {
+      ++asked;
+      return roots;
+    };
+    openWindow();
+    atFirstPump([&] { window().SpeedButtonAbortClick(); });
+    window().AlleFestplattenscannen1Click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(listedNames(), QStringList{"a.tmp"});
+    QCOMPARE(buttonsOf(window()), (Buttons{true, false, true, true, true, true}));
+  }
+
+  void scanAllFixedDisksFailureShowsFehlerAndKeepsScanningState() {
+    makeFile("one/a.tmp");
+    makeFile("one/sub/x.tmp");
+    makeFile("two/b.tmp");
+    const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
+    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    FailingSelection failing;
+    desktopSeams().filterSelection = &failing;
+    openWindow();
+    TMWMain& w = window();
+    DialogAnswerer answerer({"ButtonOk"});
+    w.AlleFestplattenscannen1Click();
+    QCOMPARE(answerer.captions, QStringList{"Mosswick 1.2"});
+    QCOMPARE(answerer.texts, QStringList{"Fehler "});
+    QCOMPARE(buttonsOf(w), kScanning);
+    // What was found before the failure stays; the remaining drives are not walked.
+    QCOMPARE(listedNames(), QStringList{"a.tmp"});
+    QCOMPARE(rows(), 1);
+    QVERIFY(w.StatusBar->text().startsWith("  " + treePath("one").toLower()));
+    // Abort enables Scan again; the next good scan restores the rest.
+    w.SpeedButtonAbortClick();
+    QCOMPARE(buttonsOf(w), kAbortedWhileWalking);
+    desktopSeams().filterSelection = nullptr;
+    scanTree();
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+  }
+
+  void errorInScanIsReportedAndTheProgramGoesOn() {
+    makeFile("a.tmp");
+    makeFile("sub/b.tmp");
+    FailingSelection failing;
+    desktopSeams().filterSelection = &failing;
+    openWindow();
+    TMWMain& w = window();
+    focus(w.CheckBox1);
+    DialogAnswerer answerer({"ButtonOk"});
+    scanTree();
+    QCOMPARE(answerer.captions, QStringList{"Mosswick 1.2"});
+    QCOMPARE(answerer.texts, QStringList{"Lesefehler im Test."});
+    QCOMPARE(buttonsOf(w), kScanning);
+    QCOMPARE(rows(), 1);
+    QCOMPARE(w.foundFiles().markedCount(), std::size_t(0));
+    QCOMPARE(w.focusWidget(), w.CheckBox1);  // not moved to the list
+    desktopSeams().filterSelection = nullptr;
+    scanTree();
+    QCOMPARE(rows(), 2);
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+  }
+
+  void scanFolder_data() {
+    QTest::addColumn<QString>("chosen");  // relative to the tree; "-" for Cancel
+    QTest::addColumn<bool>("scans");
+    QTest::newRow("folder") << "Sub Dir" << true;
+    QTest::newRow("cancel") << "-" << false;
+  }
+  void scanFolder() {
+    QFETCH(QString, chosen);
+    QFETCH(bool, scans);
+    makeFile("top.tmp");
+    makeFile("Sub Dir/In.TMP");
+    QString title;
+    desktopSeams().chooseFolder = [&](QWidget*, const QString& asked) {
+      title = asked;
+      return chosen == "-" ? QString() : treePath(chosen);
+    };
+    openWindow();
+    TMWMain& w = window();
+    scanTree();
+    QCOMPARE(rows(), 2);
+    w.SpeedButton3->click();
+    QCOMPARE(title,
+             QString::fromUtf8("Bitte wählen Sie das Verzeichnis, das gescannt werden soll."));
+    if (scans) {
+      QCOMPARE(w.StartDir, treeDir("Sub Dir"));
+      QCOMPARE(listedNames(), QStringList{"In.TMP"});
+      QCOMPARE(w.Label3D7->text(), "1");
+    } else {
+      QCOMPARE(w.StartDir, treeDir());
+      QCOMPARE(rows(), 2);
+      QCOMPARE(w.Label3D7->text(), "2");
+    }
+  }
+
+  void driveChangeSetsStartDirAndScansNothing() {
+    makeFile("a.tmp");
+    openWindow();
+    TMWMain& w = window();
+    w.DriveCombo1->setCurrentIndex(1);
+    QCOMPARE(w.StartDir, treeDir());
+    QCOMPARE(rows(), 0);
+    QCOMPARE(w.Label3D7->text(), "0");
+    w.DriveCombo1->setCurrentIndex(0);
+    QCOMPARE(w.StartDir, std::string("/"));
+  }
+
+  void enterRunsScanFromAnyControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("list") << "ListBoxFoundFiles" << int(Qt::Key_Return) << 0;
+    QTest::newRow("drive selector") << "DriveCombo1" << int(Qt::Key_Return) << 0;
+    QTest::newRow("switch") << "CheckBox1" << int(Qt::Key_Return) << 0;
+    QTest::newRow("shift") << "CheckBox1" << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("ctrl") << "ListBoxFoundFiles" << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("keypad") << "DriveCombo1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  }
+  void enterRunsScanFromAnyControl() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    openWindow();
+    TMWMain& w = window();
+    w.StartDir = treeDir();
+    auto* target = w.findChild<QWidget*>(control);
+    QVERIFY(target);
+    focus(target);
+    int scans = 0;
+    connect(w.foundFilesModel(), &QAbstractItemModel::modelReset, this, [&] { ++scans; });
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(scans, 1);  // once, not once per parent the key passes
+    QCOMPARE(rows(), 2);
+  }
+
+  void enterInTheFilterDialogDoesNotScan() {
+    makeFile("a.tmp");
+    openWindow();
+    TMWMain& w = window();
+    w.StartDir = treeDir();
+    bool scanned = false;
+    QTimer::singleShot(50, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+      QTest::keyClick(focused, Qt::Key_Return);
+      scanned = rows() > 0;
+      if (QApplication::activeModalWidget()) static_cast<QDialog*>(dialog)->reject();
+    });
+    w.SpeedButton1Click();
+    QVERIFY(!scanned);
+  }
+
+  void menuShortcutsComeFirst_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("effect");
+    const QStringList controls{"ListBoxFoundFiles", "DriveCombo1", "CheckBox1"};
+    for (const QString& control : controls) {
+      auto row = [&](const char* name, const QKeySequence& key, const char* effect) {
+        QTest::newRow(qPrintable(control + " " + name)) << control << key << QString(effect);
+      };
+      row("F2", QKeySequence(Qt::Key_F2), "scan");
+      row("Esc", QKeySequence(Qt::Key_Escape), "abort flag");
+      row("Del", QKeySequence(Qt::Key_Delete), "delete marked");
+      row("Ctrl+A", QKeySequence(Qt::CTRL | Qt::Key_A), "all disks");
+      row("Ctrl+V", QKeySequence(Qt::CTRL | Qt::Key_V), "scan folder");
+      row("Ctrl+F", QKeySequence(Qt::CTRL | Qt::Key_F), "filter dialog");
+      row("Ctrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), "column widths");
+      row("Alt+F4", QKeySequence(Qt::ALT | Qt::Key_F4), "exit");
+    }
+  }
+  void menuShortcutsComeFirst() {
+    QFETCH(QString, control);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, effect);
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    int disksAsked = 0, foldersAsked = 0;
+    desktopSeams().fixedDiskRoots = [&] {
+      ++disksAsked;
+      return std::vector<std::string>{};
+    };
+    desktopSeams().chooseFolder = [&](QWidget*, const QString&) {
+      ++foldersAsked;
+      return QString();
+    };
+    openWindow();
+    TMWMain& w = window();
+    scanTree();
+    // Two entries, the first marked, so Del has something to delete.
+    w.CheckBox1->setChecked(false);
+    w.HeaderLBFound->resizeSection(0, 40);
+    auto* target = w.findChild<QWidget*>(control);
+    focus(target);
+    DialogAnswerer answerer({});
+    QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+
+    if (effect == "scan") {
+      QCOMPARE(rows(), 2);
+      QCOMPARE(w.foundFiles().markedCount(), std::size_t(1));
+      QCOMPARE(w.HeaderLBFound->sectionSize(0), 40);
+    } else if (effect == "abort flag" || effect == "exit") {
+      QVERIFY(w.AbortRequested);
+      QCOMPARE(rows(), 2);
+    } else if (effect == "delete marked") {
+      QCOMPARE(rows(), 1);
+      QVERIFY(!QFile::exists(treePath("a.tmp")));
+    } else if (effect == "all disks") {
+      QCOMPARE(disksAsked, 1);
+      QCOMPARE(rows(), 0);
+    } else if (effect == "scan folder") {
+      QCOMPARE(foldersAsked, 1);
+    } else if (effect == "filter dialog") {
+      QTRY_COMPARE(answerer.captions, QStringList{Form3->windowTitle()});
+    } else if (effect == "column widths") {
+      QCOMPARE(w.HeaderLBFound->sectionSize(0), 90);
+    }
+    // A key served by the menu is not also a key for the control: the marking is unchanged
+    // (Ctrl+A did not select all, the drive selector did not move).
+    if (effect != "delete marked" && effect != "all disks" && rows() == 2)
+      QCOMPARE(w.foundFiles().markedCount(), std::size_t(1));
+    QCOMPARE(w.DriveCombo1->currentIndex(), 0);
+    if (effect != "filter dialog") QCOMPARE(answerer.captions, QStringList{});
+  }
+
+  void deleteWithNothingMarkedSaysSo() {
+    openWindow();
+    TMWMain& w = window();
+    DialogAnswerer answerer({"ButtonOk"});
+    w.MarkierteDateienloeschen1->trigger();
+    QCOMPARE(answerer.texts, QStringList{QString::fromUtf8("Keine Dateien ausgewählt!")});
+    QCOMPARE(w.StatusBar->text(), kIdle);
+  }
+
+  void markingUpdatesTheCounters() {
+    makeFile("a.tmp", 600);
+    makeFile("b.tmp", 423);
+    makeFile("c.tmp", 1048576);
+    openWindow();
+    scanTree();
+    TMWMain& w = window();
+    QWidget* viewport = w.ListBoxFoundFiles->viewport();
+    auto rowOf = [&](const char* name) { return int(listedNames().indexOf(name)); };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(rowOf("a.tmp")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(rowOf("b.tmp")));
+    QCOMPARE(w.Label3D8->text(), "2");
+    QCOMPARE(w.Label3D9->text(), "0");  // 1023 bytes
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(rowOf("c.tmp")));
+    QCOMPARE(w.Label3D8->text(), "3");
+    QCOMPARE(w.Label3D9->text(), "1.024");
+    QVERIFY(w.SpeedButtonDelete->isEnabled());
+    for (const char* name : {"a.tmp", "b.tmp", "c.tmp"})
+      QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(rowOf(name)));
+    QCOMPARE(w.Label3D8->text(), "0");
+    QCOMPARE(w.Label3D9->text(), "0");
+    QVERIFY(!w.SpeedButtonDelete->isEnabled());
+  }
+
+  void doubleClickDeletesTheMarkedFiles() {
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    makeFile("c.tmp");
+    openWindow();
+    scanTree();
+    TMWMain& w = window();
+    const QString last = listedNames().last();
+    QWidget* viewport = w.ListBoxFoundFiles->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
+    // The first click of the double click marks the entry under the pointer alone.
+    {
+      DialogAnswerer answerer({"ButtonNo"});
+      doubleClick(viewport, rowCentre(2));
+      QCOMPARE(answerer.captions, (QStringList{QString::fromUtf8("Bestätigung")}));
+      QVERIFY(answerer.texts.first().endsWith(last + " wirklich löschen?"));
+      QCOMPARE(rows(), 3);  // "No" keeps it
+      QVERIFY(QFile::exists(treePath(last)));
+      QCOMPARE(w.StatusBar->text(), kIdle);
+    }
+    DialogAnswerer again({"ButtonYes"});
+    doubleClick(viewport, rowCentre(2));
+    QCOMPARE(again.captions.size(), 1);
+    QCOMPARE(rows(), 2);
+    QVERIFY(!QFile::exists(treePath(last)));
+    QCOMPARE(w.Label3D7->text(), "2");
+    QCOMPARE(w.Label3D8->text(), "0");
+    QVERIFY(!w.SpeedButtonDelete->isEnabled());
+  }
+
+  void dropOnTheWasteBinDeletesTheMarkedFiles() {
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    makeFile("c.tmp");
+    openWindow();
+    scanTree();
+    TMWMain& w = window();
+    w.CheckBox1->setChecked(false);
+    QWidget* viewport = w.ListBoxFoundFiles->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+    QCOMPARE(w.foundFiles().markedCount(), std::size_t(2));
+    const QStringList before = listedNames();
+
+    QMimeData mime;
+    mime.setData(FoundFilesView::kDragMimeType, FoundFilesView::dragPayload(w.foundFiles()));
+    const QPoint centre = w.ImageTrash->rect().center();
+    QDragEnterEvent enter(centre, Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w.ImageTrash, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w.ImageTrash, &drop);
+    QTRY_COMPARE(rows(), 1);
+    QCOMPARE(listedNames(), QStringList{before.last()});
+    QVERIFY(!QFile::exists(treePath(before[0])) && !QFile::exists(treePath(before[1])));
+    QCOMPARE(w.Label3D7->text(), "1");
+    QCOMPARE(w.StatusBar->text(), kIdle);
+
+    // Nothing marked: the bin refuses and nothing is deleted.
+    QDragEnterEvent refused(centre, Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w.ImageTrash, &refused);
+    QVERIFY(!refused.isAccepted());
+  }
+
+  void deleteAllAsksOnce() {
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    openWindow();
+    scanTree();
+    TMWMain& w = window();
+    {
+      DialogAnswerer cancel({"ButtonCancel"});
+      w.AlleDateienlschen1->trigger();
+      QCOMPARE(cancel.texts,
+               QStringList{QString::fromUtf8("Wirklich alle Dateien löschen? (vorsicht)")});
+      QCOMPARE(rows(), 2);
+    }
+    DialogAnswerer yes({"ButtonYes"});
+    w.AlleDateienlschen1->trigger();
+    QCOMPARE(yes.texts.size(), 1);
+    QCOMPARE(rows(), 0);
+    QCOMPARE(w.Label3D7->text(), "0");
+    QVERIFY(!QFile::exists(treePath("a.tmp")) && !QFile::exists(treePath("b.tmp")));
+  }
+
+  void scanInsideAScan() {
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    makeFile("sub/c.tmp");
+    openWindow();
+    TMWMain& w = window();
+    Buttons afterInner{};
+    atFirstPump([&] {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F2);
+      afterInner = buttonsOf(w);
+    });
+    scanTree();
+    // The inner scan ran to its end inside the first; the outer one then went on adding to the
+    // same list, with the flag clear, and made its own end steps.
+    QCOMPARE(afterInner, (Buttons{true, false, true, true, true, true}));
+    QCOMPARE(rows(), 3 + 2);
+    QCOMPARE(w.Label3D7->text(), "5");
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+    QCOMPARE(w.StatusBar->text(), kIdle);
+  }
+
+  void deletionInsideAScan() {
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    makeFile("sub/c.tmp");
+    makeFile("sub/d.tmp");
+    openWindow();
+    TMWMain& w = window();
+    w.CheckBox1->setChecked(false);
+    QString deleted;
+    atFirstPump([&] {
+      // The scan has one entry now; mark it and delete it with Del.
+      QCOMPARE(rows(), 1);
+      deleted = listedNames().first();
+      QTest::mouseClick(w.ListBoxFoundFiles->viewport(), Qt::LeftButton, {}, rowCentre(0));
+      focus(w.ListBoxFoundFiles);
+      QTest::keyClick(w.ListBoxFoundFiles, Qt::Key_Delete);
+    });
+    scanTree();
+    QVERIFY(!deleted.isEmpty());
+    QVERIFY(!QFile::exists(treePath(deleted)));
+    QCOMPARE(rows(), 3);
+    QVERIFY(!listedNames().contains(deleted));
+    QCOMPARE(w.Label3D7->text(), "3");
+    QCOMPARE(buttonsOf(w).start, true);
+  }
+
+  void filterDialogInsideAScan() {
+    makeFile("a.tmp");
+    makeFile("b.tmp");
+    makeFile("sub/c.tmp");
+    openWindow();
+    TMWMain& w = window();
+    DialogAnswerer answerer({});
+    bool scanning = false;
+    QStringList seenInside;
+    int rowsInside = -1;
+    atFirstPump([&] {
+      scanning = w.SpeedButtonAbort->isEnabled();
+      w.Filterauswahl1->trigger();
+      seenInside = answerer.captions;
+      rowsInside = rows();
+    });
+    scanTree();
+    // The dialog ran and closed inside the walk's pump, while the walk stood still.
+    QVERIFY(scanning);
+    QCOMPARE(seenInside, QStringList{Form3->windowTitle()});
+    QCOMPARE(rowsInside, 1);
+    QCOMPARE(rows(), 3);
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
+  }
+
+  void leavingDuringAScanEndsTheLoopOnceTheWalkStops_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Alt+F4") << false;
+    QTest::newRow("close box") << true;
+  }
+  void leavingDuringAScanEndsTheLoopOnceTheWalkStops() {
+    QFETCH(bool, closeBox);
+    makeFile("a.tmp");
+    makeFile("sub/b.tmp");
+    openWindow();
+    TMWMain& w = window();
+    bool scanReturned = false;
+    QTimer::singleShot(0, [&] {
+      atFirstPump([&] {
+        if (closeBox)
+          w.close();
+        else
+          QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                          Qt::Key_F4, Qt::AltModifier);
+      });
+      scanTree();
+      scanReturned = true;
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+    guard.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(scanReturned);
+    QVERIFY(w.AbortRequested);
+    QCOMPARE(listedNames(), QStringList{"a.tmp"});
+    QVERIFY(!w.isVisible());
+  }
+
+  void settingsThatCannotBeWrittenAreReportedInOrder() {
+    openWindow();
+    // The settings directory cannot be made: a file stands in its way.
+    QDir(settingsHome_->filePath("mosswick")).removeRecursively();
+    QFile blocker(settingsHome_->filePath("mosswick"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
+    DestroyApplicationWindows();
+    // The filter dialog goes first, the main window last; each reports its first failed write.
+    QCOMPARE(answerer.texts,
+             (QStringList{QString::fromUtf8("Konnte Daten für 'NR1' nicht setzen."),
+                          QString::fromUtf8("Konnte Daten für 'Top' nicht setzen.")}));
+    QCOMPARE(answerer.captions, (QStringList{"Mosswick 1.2", "Mosswick 1.2"}));
+  }
+
+  void toolbarHideAndShow() {
+    openWindow();
+    TMWMain& w = window();
+    w.addDockWidget(TMWMain::Dock973, w.Toolbar);
+    QTRY_VERIFY(!w.Toolbar->horizontal());
+    QTRY_VERIFY(w.SpeedButtonAbort->y() > w.SpeedButtonStart->y());
+    QCOMPARE(w.SpeedButtonAbort->x(), w.SpeedButtonStart->x());
+
+    w.sym->trigger();
+    QVERIFY(!w.sym->isChecked());
+    QVERIFY(!w.Toolbar->isVisible());
+    w.sym->trigger();
+    QVERIFY(w.sym->isChecked());
+    QVERIFY(w.Toolbar->isVisible());
+    QCOMPARE(w.dockWidgetArea(w.Toolbar), TMWMain::Dock973);
+
+    // Floating, it has a close button; closing it takes the check mark away.
+    w.Toolbar->setFloating(true);
+    QTRY_VERIFY(w.Toolbar->titleBar()->closeButton()->isVisible());
+    QVERIFY(w.Toolbar->horizontal());
+    const QPoint floatingAt = w.Toolbar->pos();
+    QTest::mouseClick(w.Toolbar->titleBar()->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w.Toolbar->isVisible());
+    QVERIFY(!w.sym->isChecked());
+    w.sym->trigger();
+    QVERIFY(w.Toolbar->isVisible());
+    QVERIFY(w.Toolbar->isFloating());
+    QCOMPARE(w.Toolbar->pos(), floatingAt);
+
+    w.addDockWidget(TMWMain::Dock972, w.Toolbar);
+    w.Toolbar->setFloating(false);
+    QTRY_VERIFY(w.Toolbar->horizontal());
+    QVERIFY(!w.Toolbar->titleBar()->closeButton()->isVisible());
+  }
+
+  void toolbarAcceleratorsLeaveSharedLettersToTheMenu() {
+    makeFile("a.tmp");
+    openWindow();
+    TMWMain& w = window();
+    w.StartDir = treeDir();
+    QCOMPARE(w.SpeedButtonStart->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+    QCOMPARE(w.SpeedButtonDelete->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
+    for (QToolButton* shared :
+         {w.SpeedButtonAbort, w.SpeedButton1, w.SpeedButtonAbout, w.SpeedButtonExit})
+      QVERIFY(shared->shortcut().isEmpty());
+    focus(w.CheckBox1);
+    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(rows(), 1);
+  }
+
+  void placement_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("error");  // the start of the error box's text, "" for none
+    const QByteArray key = "[HKEY_CURRENT_USER\\Software\\Quarnex\\Mosswick\\1.2\\Main]\r\n";
+    QTest::newRow("none") << QByteArray() << QRect(257, 192, 589, 416) << "";
+    QTest::newRow("stored") << key +
+                                   "\"Top\"=dword:00000014\r\n\"Left\"=dword:0000001e\r\n"
+                                   "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
+                            << QRect(30, 20, 500, 400) << "";
+    QTest::newRow("limits") << key +
+                                   "\"Top\"=dword:00000014\r\n\"Left\"=dword:0000001e\r\n"
+                                   "\"height\"=dword:00000032\r\n\"width\"=dword:000007d0\r\n"
+                            << QRect(30, 20, 800, 90) << "";
+    QTest::newRow("negative") << key +
+                                     "\"Top\"=dword:ffffffce\r\n\"Left\"=dword:ffffff9c\r\n"
+                                     "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
+                              << QRect(-100, -50, 500, 400) << "";
+    QTest::newRow("left missing") << key + "\"Top\"=dword:00000014\r\n\"height\"=dword:00000190\r\n"
+                                  << QRect(257, 20, 589, 416)
+                                  << QString::fromUtf8("Konnte Daten für 'Left' nicht holen.");
+    QTest::newRow("top wrong type")
+        << key + "\"Top\"=hex:01\r\n"
+        << QRect(257, 192, 589, 416) << QString::fromUtf8("Ungültiger Datentyp für 'Top'");
+    QTest::newRow("damaged") << QByteArray("[HKEY_CURRENT_USER\\Software\r\n\"Top\"=dword:zz\r\n")
+                             << QRect(257, 192, 589, 416)
+                             << QString::fromUtf8("Die Einstellungsdatei");
+  }
+  void placement() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, error);
+    if (!stored.isEmpty()) writeSettings(stored);
+    DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
+    CreateApplicationWindows();
+    TMWMain& w = window();
+    QCOMPARE(QRect(w.pos(), w.size()), geometry);
+    if (error.isEmpty()) {
+      QCOMPARE(answerer.texts, QStringList{});
+    } else {
+      QVERIFY(!answerer.texts.isEmpty());
+      QCOMPARE(answerer.captions.first(), QString("Mosswick 1.2"));
+      QVERIFY2(answerer.texts.first().startsWith(error), qPrintable(answerer.texts.first()));
+    }
+    // The end writes back what the window has then, limits applied.
+    DestroyApplicationWindows();
+    struct Recorder : mosswick::PlacementTarget {
+      QRect rect;
+      void setTop(int v) override { rect.moveTop(v); }
+      void setLeft(int v) override { rect.moveLeft(v); }
+      void setHeight(int v) override { rect.setHeight(v); }
+      void setWidth(int v) override { rect.setWidth(v); }
+    } recorder;
+    mosswick::ReadMainPlacement(recorder);
+    QCOMPARE(recorder.rect, geometry);
+  }
+
+  // The rows a scan adds and a deletion removes are painted, not only the marked one.
+  void listedRowsArePainted() {
+    for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "d.tmp"}) makeFile(name);
+    openWindow();
+    TMWMain& w = window();
+    QWidget* viewport = w.ListBoxFoundFiles->viewport();
+    QRegion painted;
+    PaintSpy spy(viewport, painted);
+    focus(w.ListBoxFoundFiles);  // already there: no focus change repaints the list
+    atFirstPump([&] {
+      // Everything the emptied list had to paint is done; the rows still to come are not.
+      QTest::qWait(50);
+      painted = QRegion();
+    });
+    scanTree();
+    QTRY_VERIFY(painted.contains(rowCentre(3)));
+    w.CheckBox1->setChecked(false);
+    // Deleting the first entry moves the others up: the last row's place must be painted too.
+    const QPoint lastRow = rowCentre(3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::qWait(50);
+    painted = QRegion();
+    w.SpeedButtonDeleteClick();
+    QCOMPARE(rows(), 3);
+    QTRY_VERIFY(painted.contains(lastRow));
+  }
+
+  void statusLineShowsTheWalkedEntry() {
+    makeFile("Sub/Report.TMP");
+    openWindow();
+    TMWMain& w = window();
+    QString during;
+    atFirstPump([&] { during = w.StatusBar->text(); });
+    w.StartDir = treeDir("Sub");
+    w.SpeedButtonStartClick();
+    QCOMPARE(during, "  " + (treePath("Sub") + "/Report.TMP").toLower());
+    QCOMPARE(w.StatusBar->text(), kIdle);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,616 @@
+// The result list on its own: the model's batches and removals, the columns the delegate draws,
+// marks following the selection, and the drag towards the waste bin.
+
+#include <QAbstractItemModelTester>
+#include <QDrag>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "mainwindow/TrashDropTarget.h"
+#include "resultlist/ColumnHeader.h"
+#include "resultlist/FoundFilesDelegate.h"
+#include "resultlist/FoundFilesModel.h"
+#include "resultlist/FoundFilesView.h"
+
+using mosswick::FoundFileEntry;
+using mosswick::FoundFileList;
+
+namespace {
+
+FoundFileEntry makeEntry(const std::string& directory, const std::string& name,
+                         std::int64_t size = 0, std::int64_t mtime = 0) {
+  FoundFileEntry entry;
+  entry.path = directory + name;
+  entry.nameOffset = static_cast<std::uint32_t>(directory.size());
+  entry.size = size;
+  entry.mtime = mtime;
+  return entry;
+}
+
+void appendNamed(FoundFileList& list, int from, int to, std::int64_t size = 100) {
+  for (int i = from; i < to; ++i) list.append(makeEntry("/d/", "f" + std::to_string(i), size));
+}
+
+QStringList shownNames(const FoundFilesModel& model) {
+  QStringList names;
+  for (int row = 0; row < model.rowCount(); ++row) names << model.index(row).data().toString();
+  return names;
+}
+
+// A header above the list, the way the main window stacks them.
+struct ListFixture {
+  explicit ListFixture(int width = 500) {
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    header = new ColumnHeader(&panel);
+    view = new FoundFilesView(list, formats, header, &panel);
+    layout->addWidget(header);
+    layout->addWidget(view);
+    panel.resize(width, 200);
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel)) qWarning("panel not exposed");
+  }
+  FoundFilesModel& model() { return *view->foundModel(); }
+  QPoint centreOf(int row) { return view->visualRect(model().index(row)).center(); }
+  void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(row));
+  }
+  // Marks and selection must tell the same story, row by row.
+  bool marksMatchSelection() {
+    std::size_t selected = 0;
+    for (int row = 0; row < model().rowCount(); ++row) {
+      const bool isSelected = view->selectionModel()->isSelected(model().index(row));
+      if (isSelected != list.isMarked(static_cast<std::size_t>(row))) return false;
+      selected += isSelected;
+    }
+    return selected == list.markedCount();
+  }
+
+  mosswick::DateTimeFormats formats = mosswick::GermanFormats();
+  FoundFileList list;
+  QWidget panel;
+  ColumnHeader* header;
+  FoundFilesView* view;
+};
+
+int rowInImage(const QRect& rowRect) {
+  return rowRect.center().y();
+}
+
+// Leftmost and rightmost x in [from, to) on the row's text band whose colour is not background.
+std::pair<int, int> inkSpan(const QImage& image, const QRect& row, int from, int to,
+                            QRgb background) {
+  int first = -1, last = -1;
+  for (int x = from; x < to; ++x)
+    for (int y = row.top() + 2; y <= row.bottom() - 2; ++y)
+      if (image.pixel(x, y) != background) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+}  // namespace
+
+class ResultListTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    qputenv("TZ", "UTC");
+    tzset();
+  }
+
+  void appendedEntriesAreAnnouncedInOneBatch() {
+    FoundFileList list;
+    const auto formats = mosswick::GermanFormats();
+    FoundFilesModel model(list, formats);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    appendNamed(list, 0, 3);
+    QCOMPARE(model.rowCount(), 0);  // nothing announced before the pump
+    model.syncAppended();
+    appendNamed(list, 3, 5);
+    model.syncAppended();
+    model.syncAppended();  // nothing new: no signal
+
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted[0].at(1).toInt(), 0);
+    QCOMPARE(inserted[0].at(2).toInt(), 2);
+    QCOMPARE(inserted[1].at(1).toInt(), 3);
+    QCOMPARE(inserted[1].at(2).toInt(), 4);
+    QCOMPARE(shownNames(model), (QStringList{"f0", "f1", "f2", "f3", "f4"}));
+  }
+
+  // Removals while appended rows still wait for the next pump: the rows the views know stay
+  // the list's first rows, and the next batch announces exactly the waiting ones.
+  void removalsKeepAnnouncedRowsInStep_data() {
+    QTest::addColumn<QList<int>>("removals");
+    QTest::addColumn<int>("announcedAfter");
+    QTest::addColumn<QStringList>("namesAfterSync");
+    // Rows f0..f2 are announced, f3..f5 not yet.
+    QTest::newRow("announced row")
+        << QList<int>{1} << 2 << QStringList{"f0", "f2", "f3", "f4", "f5"};
+    QTest::newRow("waiting row") << QList<int>{4} << 3 << QStringList{"f0", "f1", "f2", "f3", "f5"};
+    QTest::newRow("last to first, mixed") << QList<int>{5, 3, 2, 0} << 1 << QStringList{"f1", "f4"};
+    QTest::newRow("every row") << QList<int>{5, 4, 3, 2, 1, 0} << 0 << QStringList{};
+  }
+  void removalsKeepAnnouncedRowsInStep() {
+    QFETCH(QList<int>, removals);
+    QFETCH(int, announcedAfter);
+    QFETCH(QStringList, namesAfterSync);
+    FoundFileList list;
+    const auto formats = mosswick::GermanFormats();
+    FoundFilesModel model(list, formats);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    appendNamed(list, 0, 3);
+    model.syncAppended();
+    appendNamed(list, 3, 6);
+
+    for (int index : removals) list.remove(static_cast<std::size_t>(index));
+    QCOMPARE(model.rowCount(), announcedAfter);
+    model.syncAppended();
+    QCOMPARE(shownNames(model), namesAfterSync);
+  }
+
+  void clearResetsTheModel() {
+    FoundFileList list;
+    const auto formats = mosswick::GermanFormats();
+    FoundFilesModel model(list, formats);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    appendNamed(list, 0, 4);
+    model.syncAppended();
+    appendNamed(list, 4, 6);  // still waiting when the list is cleared
+    list.clear();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(model.rowCount(), 0);
+    appendNamed(list, 10, 12);
+    model.syncAppended();
+    QCOMPARE(shownNames(model), (QStringList{"f10", "f11"}));
+  }
+
+  void listTextShowsEveryNameOnOneLine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii upper case") << QByteArray("README.TXT") << "readme.txt";
+    QTest::newRow("umlaut stays upper") << QByteArray("\xc3\x84RGER.TMP") << "Ärger.tmp";
+    QTest::newRow("0x01") << QByteArray(
+                                 "a\x01"
+                                 "b")
+                          << "a\uFFFDb";
+    QTest::newRow("newline and tab") << QByteArray("a\nb\tc") << "a\uFFFDb\uFFFDc";
+    QTest::newRow("invalid utf-8") << QByteArray("a\xff.log") << "a\uFFFD.log";
+    QTest::newRow("line separator") << QByteArray(
+                                           "a\xe2\x80\xa8"
+                                           "b")
+                                    << "a\uFFFDb";
+    QTest::newRow("ampersand drawn as is") << QByteArray("A&B") << "a&b";
+  }
+  void listTextShowsEveryNameOnOneLine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(listText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+             shown);
+  }
+
+  void cellsFollowTheHeaderWidths_data() {
+    QTest::addColumn<QList<int>>("widths");  // empty: the standard widths
+    QTest::addColumn<QList<int>>("edges");   // left, right of name, directory, size, date
+    QTest::newRow("standard") << QList<int>{} << QList<int>{2, 90, 92, 252, 252, 310, 310, 498};
+    QTest::newRow("dragged") << QList<int>{50, 100, 80}
+                             << QList<int>{2, 50, 52, 152, 152, 230, 230, 498};
+    QTest::newRow("name closed") << QList<int>{0, 100, 60}
+                                 << QList<int>{2, 2, 2, 102, 102, 160, 160, 498};
+    QTest::newRow("past the right edge")
+        << QList<int>{300, 300, 60} << QList<int>{2, 300, 302, 602, 602, 660, 660, 660};
+  }
+  void cellsFollowTheHeaderWidths() {
+    QFETCH(QList<int>, widths);
+    QFETCH(QList<int>, edges);
+    ListFixture f(500);
+    f.list.append(makeEntry("/d/", "a"));
+    f.model().syncAppended();
+    if (!widths.isEmpty()) {
+      for (int i = 0; i < widths.size(); ++i) f.header->resizeSection(i, widths[i]);
+    }
+    const QRect row = f.view->visualRect(f.model().index(0));
+    QCOMPARE(row.left(), 0);
+    QCOMPARE(row.width(), f.view->viewport()->width());  // a row spans the list
+    QCOMPARE(row.height(), 16);
+    const auto rects = foundFileRects(row, f.header->sectionSize(0), f.header->sectionSize(1),
+                                      f.header->sectionSize(2));
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(rects[i].left(), edges[2 * i]);
+      QCOMPARE(rects[i].left() + rects[i].width(), edges[2 * i + 1]);
+      QCOMPARE(rects[i].top(), row.top());
+      QCOMPARE(rects[i].height(), row.height());
+    }
+  }
+
+  void resetColumnWidthsBringsBackTheStandardWidths() {
+    ListFixture f(500);
+    QCOMPARE(f.header->objectName(), QString("HeaderLBFound"));
+    QCOMPARE(f.header->height(), 20);
+    QStringList captions;
+    for (int i = 0; i < 4; ++i)
+      captions << f.header->model()->headerData(i, Qt::Horizontal).toString();
+    QCOMPARE(captions, (QStringList{"Name", "Pfad", "Größe", "Datum"}));
+
+    f.header->resizeSection(0, 40);
+    f.header->resizeSection(1, 300);
+    f.header->resizeSection(2, 10);
+    f.header->ResetColumnWidths();
+    QCOMPARE(f.header->sectionSize(0), 90);
+    QCOMPARE(f.header->sectionSize(1), 160);
+    QCOMPARE(f.header->sectionSize(2), 60);
+    // The last section reaches the right edge.
+    QCOMPARE(f.header->sectionPosition(3) + f.header->sectionSize(3), f.header->width());
+  }
+
+  void cellsHoldTheFourFields_data() {
+    QTest::addColumn<QByteArray>("directory");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("mtime");
+    QTest::addColumn<QStringList>("texts");
+    // 2024-03-05 14:05:38 UTC
+    QTest::newRow("plain") << QByteArray("/Home/Ann/") << QByteArray("Report.TMP")
+                           << qint64(1234567) << qint64(1709647538)
+                           << QStringList{"report.tmp", "/home/ann/", "1.234.567",
+                                          "05.03.2024 14:05"};
+    QTest::newRow("3 GiB, 64-bit size")
+        << QByteArray("/x/") << QByteArray("big.iso") << qint64(3221225472) << qint64(1709596800)
+        << QStringList{"big.iso", "/x/", "3.221.225.472", "05.03.2024 00:00"};
+    QTest::newRow("control bytes in name")
+        << QByteArray("/a\nb/") << QByteArray("x\x01y") << qint64(0) << qint64(0)
+        << QStringList{"x\uFFFDy", "/a\uFFFDb/", "0", "01.01.1970 00:00"};
+  }
+  void cellsHoldTheFourFields() {
+    QFETCH(QByteArray, directory);
+    QFETCH(QByteArray, name);
+    QFETCH(qint64, size);
+    QFETCH(qint64, mtime);
+    QFETCH(QStringList, texts);
+    const auto entry = makeEntry(directory.toStdString(), name.toStdString(), size, mtime);
+    const FoundFileCells cells =
+        foundFileCells(entry, QRect(0, 0, 500, 16), 90, 160, 60, mosswick::GermanFormats());
+    QCOMPARE((QStringList{cells.texts[0], cells.texts[1], cells.texts[2], cells.texts[3]}), texts);
+  }
+
+  // One real paint: colours, clipping and alignment as the pixels show them.
+  void paintedRowsShowTheColumns() {
+    ListFixture f(500);
+    f.list.append(makeEntry("/dir/", std::string(80, 'W') + "\n.tmp", 1234, 1709647538));
+    f.list.append(makeEntry("/dir/", "b.tmp", 5, 1709647538));
+    f.model().syncAppended();
+    f.click(1);
+    QVERIFY(f.list.isMarked(1));
+
+    const QImage image = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect row0 = f.view->visualRect(f.model().index(0));
+    const QRect row1 = f.view->visualRect(f.model().index(1));
+    const QRgb gray = qRgb(128, 128, 128);
+    const QRgb highlight = f.view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    QCOMPARE(image.pixel(1, row0.top()), gray);
+    QCOMPARE(image.pixel(1, rowInImage(row1)), highlight);
+
+    // The long name is clipped at 90 and draws nothing into the gap before the directory.
+    const auto name = inkSpan(image, row0, 0, 92, gray);
+    QVERIFY(name.first >= 2);
+    QCOMPARE(name.second, 89);
+    bool whiteInName = false;
+    for (int x = 2; x < 90 && !whiteInName; ++x)
+      whiteInName = image.pixel(x, rowInImage(row0)) == qRgb(255, 255, 255) ||
+                    image.pixel(x, rowInImage(row0) - 1) == qRgb(255, 255, 255);
+    QVERIFY(whiteInName);
+    // The newline did not start a second line: the row below starts with its own background.
+    QCOMPARE(image.pixel(1, row1.top()), highlight);
+
+    // Size right-aligned to 310, date right-aligned to two pixels before the right edge.
+    const auto size = inkSpan(image, row0, 252, 310, gray);
+    QVERIFY2(size.first > 252 + 5 && size.second >= 305 && size.second < 310,
+             qPrintable(QString("size ink %1..%2").arg(size.first).arg(size.second)));
+    const int right = row0.width() - 2;
+    const auto date = inkSpan(image, row0, 310, row0.width(), gray);
+    QVERIFY2(date.first > 310 + 5 && date.second >= right - 5 && date.second < right,
+             qPrintable(QString("date ink %1..%2").arg(date.first).arg(date.second)));
+  }
+
+  void draggingADividerRepaintsTheList() {
+    ListFixture f(500);
+    f.list.append(makeEntry("/d/", "a"));
+    f.model().syncAppended();
+    QTest::qWait(20);
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+      }
+    } counter;
+    f.view->viewport()->installEventFilter(&counter);
+    QWidget* dividers = f.header->viewport();
+    QTest::mousePress(dividers, Qt::LeftButton, {}, QPoint(90, 10));
+    QTest::mouseMove(dividers, QPoint(120, 10));
+    QTRY_VERIFY(counter.paints > 0);
+    QTest::mouseRelease(dividers, Qt::LeftButton, {}, QPoint(120, 10));
+    QCOMPARE(f.header->sectionSize(0), 120);
+  }
+
+  void marksFollowMouseAndKeyboard() {
+    ListFixture f;
+    f.list.append(makeEntry("/d/", "a", 600));
+    f.list.append(makeEntry("/d/", "b", 423));
+    f.list.append(makeEntry("/d/", "c", 1048576));
+    f.list.append(makeEntry("/d/", "d", 1));
+    f.model().syncAppended();
+    QSignalSpy changes(f.view, &FoundFilesView::marksChanged);
+
+    f.click(0);
+    QCOMPARE(f.list.markedCount(), 1u);
+    QCOMPARE(f.list.markedBytes(), 600);
+    f.click(1, Qt::ControlModifier);
+    QCOMPARE(f.list.markedCount(), 2u);
+    QCOMPARE(f.list.markedBytes(), 1023);
+    f.click(3, Qt::ShiftModifier);  // range from the anchor
+    QCOMPARE(f.list.markedCount(), 4u);
+    f.click(0, Qt::ControlModifier);
+    QCOMPARE(f.list.markedBytes(), 423 + 1048576 + 1);
+    QVERIFY(f.marksMatchSelection());
+
+    f.click(2);  // a plain click keeps one mark only
+    QCOMPARE(f.list.markedCount(), 1u);
+    QTest::keyClick(f.view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(f.list.markedCount(), 2u);
+    QTest::keyClick(f.view, Qt::Key_Up);
+    QCOMPARE(f.list.markedCount(), 1u);
+    QVERIFY(f.list.isMarked(2));
+    f.click(2, Qt::ControlModifier);  // unmarking the last mark
+    QCOMPARE(f.list.markedCount(), 0u);
+    QCOMPARE(f.list.markedBytes(), 0);
+    QVERIFY(f.marksMatchSelection());
+    QCOMPARE(changes.size(), 8);
+  }
+
+  void caretEntryIsMarkedAfterAScan() {
+    ListFixture f;
+    QSignalSpy changes(f.view, &FoundFilesView::marksChanged);
+    f.view->markCaretEntry();  // empty list: nothing happens
+    QCOMPARE(changes.size(), 0);
+
+    appendNamed(f.list, 0, 3, 1536);
+    f.model().syncAppended();
+    f.view->setFocus();
+    f.view->markCaretEntry();
+    QCOMPARE(f.list.markedCount(), 1u);
+    QVERIFY(f.list.isMarked(0));
+    QCOMPARE(changes.size(), 1);
+    // The caret already on the first entry: it stays and marks it alone again.
+    f.click(0, Qt::ControlModifier);
+    QCOMPARE(f.list.markedCount(), 0u);
+    f.view->markCaretEntry();
+    QVERIFY(f.list.isMarked(0));
+    QCOMPARE(f.list.markedCount(), 1u);
+  }
+
+  // Rows sit at fixed places; keys move the caret page by page and the list scrolls whole rows.
+  void keysAndScrollingKeepTheCaretInView() {
+    ListFixture f(500);
+    appendNamed(f.list, 0, 100, 1);
+    f.model().syncAppended();
+    f.view->setFocus();
+    const int page = f.view->viewport()->height() / 16;
+    QVERIFY(page > 2);
+    QScrollBar* bar = f.view->verticalScrollBar();
+    QCOMPARE(bar->maximum(), 100 - page);
+
+    const auto caretShown = [&](int row) {
+      const QRect rect = f.view->visualRect(f.model().index(row));
+      return f.view->currentIndex().row() == row && f.view->viewport()->rect().contains(rect) &&
+             f.view->indexAt(rect.center()).row() == row;
+    };
+    QTest::keyClick(f.view, Qt::Key_End);
+    QVERIFY(caretShown(99));
+    QCOMPARE(bar->value(), 100 - page);
+    QCOMPARE(f.list.markedCount(), std::size_t{1});
+    QTest::keyClick(f.view, Qt::Key_PageUp);
+    QVERIFY(caretShown(99 - page));
+    QTest::keyClick(f.view, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(f.list.markedCount(), std::size_t(100 - page));
+    QVERIFY(caretShown(0));
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(f.view, Qt::Key_PageDown);
+    QVERIFY(caretShown(page));
+    QCOMPARE(f.list.markedCount(), std::size_t{1});
+
+    // After scrolling, the marked row is drawn where the view says it is.
+    f.view->scrollTo(f.model().index(50), QAbstractItemView::PositionAtTop);
+    f.click(52);
+    QVERIFY(f.list.isMarked(52));
+    const QImage image = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb highlight = f.view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    QCOMPARE(image.pixel(1, 2 * 16 + 1), highlight);
+    QCOMPARE(image.pixel(1, 1 * 16 + 1), qRgb(128, 128, 128));
+  }
+
+  // A deletion run removes entries from the last to the first while the user's marks stand;
+  // removals are the program's changes and raise no marksChanged.
+  void removalsAndClearKeepMarksAndSelectionInStep() {
+    ListFixture f;
+    appendNamed(f.list, 0, 8, 10);
+    f.model().syncAppended();
+    appendNamed(f.list, 8, 10, 10);  // not yet announced
+    f.click(1);
+    f.click(5, Qt::ShiftModifier);
+    QCOMPARE(f.list.markedCount(), 5u);
+    QSignalSpy changes(f.view, &FoundFilesView::marksChanged);
+
+    f.list.remove(9);  // waiting row
+    f.list.remove(5);  // last of the marked range
+    f.list.remove(3);  // inside the marked range
+    f.list.remove(0);  // before it
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(f.list.markedCount(), 3u);
+    QCOMPARE(f.list.markedBytes(), 30);
+    QVERIFY(f.marksMatchSelection());
+    f.model().syncAppended();
+    QCOMPARE(shownNames(f.model()), (QStringList{"f1", "f2", "f4", "f6", "f7", "f8"}));
+    QVERIFY(f.marksMatchSelection());
+
+    f.list.clear();
+    QCOMPARE(f.list.markedCount(), 0u);
+    QCOMPARE(f.view->selectionModel()->selectedRows().size(), 0);
+    QCOMPARE(changes.size(), 0);
+    appendNamed(f.list, 0, 2);
+    f.model().syncAppended();
+    QVERIFY(f.marksMatchSelection());
+  }
+
+  void doubleClickRequestsDeletion() {
+    ListFixture f;
+    appendNamed(f.list, 0, 3);
+    f.model().syncAppended();
+    QSignalSpy requests(f.view, &FoundFilesView::deleteRequested);
+    f.click(1);
+    QTest::mouseDClick(f.view->viewport(), Qt::LeftButton, {}, f.centreOf(1));
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(f.list.isMarked(1));
+    QCOMPARE(f.list.markedCount(), 1u);
+  }
+
+  void dragCarriesTheMarkedEntriesOnly() {
+    ListFixture f;
+    appendNamed(f.list, 0, 3);
+    f.model().syncAppended();
+    QCOMPARE(f.view->makeMarkedDrag(), nullptr);  // nothing marked: no drag
+
+    f.click(0);
+    std::unique_ptr<QDrag> one(f.view->makeMarkedDrag());
+    QVERIFY(one);
+    QCOMPARE(one->dragCursor(Qt::MoveAction).toImage(),
+             FoundFilesView::dragCursor(false).toImage());
+    f.click(2, Qt::ControlModifier);
+    std::unique_ptr<QDrag> several(f.view->makeMarkedDrag());
+    QCOMPARE(several->dragCursor(Qt::MoveAction).toImage(),
+             FoundFilesView::dragCursor(true).toImage());
+    QVERIFY(FoundFilesView::dragCursor(true).toImage() !=
+            FoundFilesView::dragCursor(false).toImage());
+    QVERIFY(several->mimeData()->hasFormat(FoundFilesView::kDragMimeType));
+  }
+
+  // A real drag from the list with two entries marked. The offscreen platform has no drag and
+  // drop; run this one under xvfb-run.
+  void draggingMarkedEntries_data() {
+    QTest::addColumn<bool>("ontoTrash");
+    QTest::addColumn<int>("drops");
+    QTest::addColumn<QList<int>>("markedAfter");
+    QTest::newRow("onto the trash") << true << 1 << QList<int>{0, 1};
+    QTest::newRow("onto the list: a click") << false << 0 << QList<int>{2};
+  }
+  void draggingMarkedEntries() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+      QSKIP("no drag and drop on the offscreen platform");
+    QFETCH(bool, ontoTrash);
+    QFETCH(int, drops);
+    QFETCH(QList<int>, markedAfter);
+    ListFixture f;
+    appendNamed(f.list, 0, 3);
+    f.model().syncAppended();
+    f.click(0);
+    f.click(1, Qt::ControlModifier);
+    QWidget bin;
+    bin.resize(149, 73);
+    bin.move(600, 300);
+    TrashDropTarget trash(f.list, &bin);
+    bin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bin));
+    QSignalSpy dropped(&trash, &TrashDropTarget::dropped);
+
+    QWidget* viewport = f.view->viewport();
+    QImage cursorOverTarget;
+    QWidget* target = ontoTrash ? static_cast<QWidget*>(&trash) : viewport;
+    const QPoint at = ontoTrash ? QPoint(20, 20) : f.centreOf(2);
+    // The release goes to the window, as a real one does.
+    QTimer::singleShot(50, target, [&] {
+      QWindow* window = target->window()->windowHandle();
+      const QPoint inWindow = target->mapTo(target->window(), at);
+      QTest::mouseMove(window, inWindow);
+      if (const QCursor* cursor = QGuiApplication::overrideCursor())
+        cursorOverTarget = cursor->pixmap().toImage();
+      QCursor::setPos(window->mapToGlobal(inWindow));
+      QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+    });
+    QWindow* listWindow = f.panel.windowHandle();
+    const QPoint start = viewport->mapTo(&f.panel, f.centreOf(0));
+    QTest::mousePress(listWindow, Qt::LeftButton, {}, start);
+    QTest::mouseMove(listWindow, start + QPoint(0, 2));
+    QTest::mouseMove(listWindow, start + QPoint(0, 20));  // runs the drag until the release
+    QTest::qWait(50);
+    QCOMPARE(dropped.size(), drops);
+    if (ontoTrash) QCOMPARE(cursorOverTarget, FoundFilesView::dragCursor(true).toImage());
+    QList<int> marked;
+    for (int row = 0; row < 3; ++row)
+      if (f.list.isMarked(static_cast<std::size_t>(row))) marked << row;
+    QCOMPARE(marked, markedAfter);
+  }
+
+  void trashAcceptsOnlyTheListsDragWhileEntriesAreMarked_data() {
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("otherList");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("marked") << true << FoundFilesView::kDragMimeType << false << true;
+    QTest::newRow("nothing marked") << false << FoundFilesView::kDragMimeType << false << false;
+    QTest::newRow("text") << true << "text/plain" << false << false;
+    QTest::newRow("another list") << true << FoundFilesView::kDragMimeType << true << false;
+  }
+  void trashAcceptsOnlyTheListsDragWhileEntriesAreMarked() {
+    QFETCH(bool, marked);
+    QFETCH(QString, type);
+    QFETCH(bool, otherList);
+    QFETCH(bool, accepted);
+    FoundFileList list, other;
+    appendNamed(list, 0, 2);
+    if (marked) list.setMarked(1, true);
+    QWidget panel;
+    panel.resize(149, 73);
+    TrashDropTarget trash(list, &panel);
+    panel.show();
+    QCOMPARE(trash.objectName(), QString("ImageTrash"));
+    QCOMPARE(trash.toolTip(), QString("Drag and Drop"));
+    QCOMPARE(trash.geometry(), panel.rect());
+    panel.resize(160, 80);
+    QCOMPARE(trash.geometry(), panel.rect());
+    QSignalSpy dropped(&trash, &TrashDropTarget::dropped);
+
+    QMimeData mime;
+    mime.setData(type, FoundFilesView::dragPayload(otherList ? other : list));
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&trash, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&trash, &move);
+    QCOMPARE(move.isAccepted(), accepted);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&trash, &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    QCOMPARE(dropped.size(), 0);  // emitted after the drop's own handling
+    QTest::qWait(20);
+    QCOMPARE(dropped.size(), accepted ? 1 : 0);
+  }
+};
+
+QTEST_MAIN(ResultListTest)
+#include "tst_resultlist.moc"
