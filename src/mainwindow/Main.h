@@ -3,10 +3,10 @@
 // line. Scans and deletions run inside the handler of their command on this one thread and
 // let pending messages run after every file, so every other command can run nested inside.
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,8 @@ class QToolButton;
 class ColumnHeader;
 class FoundFilesModel;
 class FoundFilesView;
+class KeyPreview;
+class MessagePump;
 class StatusLine;
 class ToolbarDock;
 class TrashDropTarget;
@@ -125,17 +127,10 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void ResetColumnWidths();
   void ShowIdleStatus();
 
-  // The pump's clock: the events run when this many milliseconds have passed since the last
-  // time they did, or ten times as long as that last run took (up to kPumpIntervalMaxMs), so
-  // painting on a slow display takes no more than about a tenth of a scan.
-  static constexpr qint64 kPumpIntervalMs = 10;
-  static constexpr qint64 kPumpIntervalMaxMs = 40;
-  static constexpr qint64 kPumpShare = 10;
-
   // WalkHost
   bool abortRequested() const override { return AbortRequested; }
   void showEntry(std::string_view directory, std::string_view name) override;
-  // Also DeletionHost's: both let pending messages run through the same clock.
+  // Also DeletionHost's: both let pending messages run through the same MessagePump.
   void pumpMessages() override;
 
   // DeletionHost
@@ -171,7 +166,6 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void ToolbarClose();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -186,9 +180,7 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void setScanningToolbar();
   void startScanCommand();   // toolbar in its scanning state, list and counters emptied
   void finishScanCommand();  // toolbar back at rest, the last rows shown
-  void flushStatus();
-  void syncList();  // appended entries into the view, Label3D7
-  bool belongsToWindow(QObject* object) const;
+  void syncList();           // appended entries into the view, Label3D7
   template <typename Handler>
   void guarded(Handler&& handler);
 
@@ -197,11 +189,8 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   mosswick::DefaultFilterSelection fallbackSelection_;
   mosswick::DateTimeFormats formats_;
 
-  QElapsedTimer pumpClock_;
-  qint64 pumpIntervalNs_ = kPumpIntervalMs * 1000000;
-  std::string pendingDirectory_;
-  std::string pendingName_;
-  bool statusPending_ = false;
+  std::unique_ptr<MessagePump> pump_;
+  std::unique_ptr<KeyPreview> keyPreview_;
 };
 
 extern TMWMain* MWMain;

@@ -1,0 +1,213 @@
+// The main window's message pump and key preview on their own: the pump with a clock the test
+// moves by hand, the key preview on plain widgets.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+#include "mainwindow/KeyPreview.h"
+#include "mainwindow/MessagePump.h"
+#include "mainwindow/StatusLine.h"
+
+namespace {
+
+constexpr qint64 kMs = 1000000;
+
+// A pump on a clock that stands still until the test moves it. beforeEvents can move it too,
+// as slow painting would.
+struct PumpRig {
+  qint64 now = 1000 * kMs;
+  qint64 paintingTakes = 0;
+  int beforeEvents = 0;
+  StatusLine statusLine;
+  MessagePump pump{statusLine,
+                   [this] {
+                     ++beforeEvents;
+                     now += paintingTakes;
+                   },
+                   [this] { return now; }};
+
+  // Pumps and tells whether pending events ran.
+  bool pumpRanEvents() {
+    bool ran = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&] { ran = true; }, Qt::QueuedConnection);
+    const int before = beforeEvents;
+    pump.pump();
+    // A call that did not run goes with its context.
+    if (ran != (beforeEvents == before + 1)) qFatal("the pump ran its events without its hook");
+    return ran;
+  }
+};
+
+}  // namespace
+
+class MainWindowPartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void eventsRunAtFirstThenWhenTenMillisecondsHavePassed() {
+    PumpRig rig;
+    QVERIFY(rig.pumpRanEvents());
+    QVERIFY(!rig.pumpRanEvents());
+    rig.now += 10 * kMs - 1;
+    QVERIFY(!rig.pumpRanEvents());
+    rig.now += 1;
+    QVERIFY(rig.pumpRanEvents());
+    rig.now += 25 * kMs;
+    QVERIFY(rig.pumpRanEvents());
+  }
+
+  void restartRunsTheNextPumpAtOnce() {
+    PumpRig rig;
+    QVERIFY(rig.pumpRanEvents());
+    rig.now += 3 * kMs;
+    QVERIFY(!rig.pumpRanEvents());
+    rig.pump.restart();
+    QVERIFY(rig.pumpRanEvents());
+    QVERIFY(!rig.pumpRanEvents());
+  }
+
+  void slowPaintingStretchesTheInterval_data() {
+    QTest::addColumn<qint64>("took");
+    QTest::addColumn<qint64>("interval");
+    QTest::newRow("instant") << qint64(0) << 10 * kMs;
+    QTest::newRow("1 ms") << 1 * kMs << 10 * kMs;
+    QTest::newRow("just over") << 1 * kMs + 100 << 10 * kMs + 1000;
+    QTest::newRow("3 ms") << 3 * kMs << 30 * kMs;
+    QTest::newRow("at the most") << 4 * kMs << 40 * kMs;
+    QTest::newRow("beyond the most") << 200 * kMs << 40 * kMs;
+  }
+  void slowPaintingStretchesTheInterval() {
+    QFETCH(qint64, took);
+    QFETCH(qint64, interval);
+    PumpRig rig;
+    rig.paintingTakes = took;
+    QVERIFY(rig.pumpRanEvents());
+    // Measured from the end of the run.
+    rig.paintingTakes = 0;
+    rig.now += interval - 1;
+    QVERIFY(!rig.pumpRanEvents());
+    rig.now += 1;
+    QVERIFY(rig.pumpRanEvents());
+    // A quick run brings the interval back down.
+    rig.now += 10 * kMs;
+    QVERIFY(rig.pumpRanEvents());
+  }
+
+  void onlyTheLatestEntryIsPaintedAtAPump() {
+    PumpRig rig;
+    rig.pump.showEntry("/Tmp/", "First.TMP");
+    rig.pump.showEntry("/Data/\xc3\x84rger/", "Report.TMP");
+    QCOMPARE(rig.statusLine.text(), QString());
+    QVERIFY(rig.pumpRanEvents());
+    // Only ASCII letters are lowered.
+    QCOMPARE(rig.statusLine.text(), QString::fromUtf8("  /data/\xc3\x84rger/report.tmp"));
+    rig.pump.showEntry("/Next/", "One.TMP");
+    QVERIFY(!rig.pumpRanEvents());
+    QCOMPARE(rig.statusLine.text(), QString::fromUtf8("  /data/\xc3\x84rger/report.tmp"));
+    rig.pump.flushStatus();
+    QCOMPARE(rig.statusLine.text(), QString("  /next/one.tmp"));
+  }
+
+  void aShownTextDropsTheKeptEntry() {
+    PumpRig rig;
+    rig.pump.showEntry("/Tmp/", "First.TMP");
+    rig.pump.showText("Fertig");
+    QCOMPARE(rig.statusLine.text(), QString("Fertig"));
+    QVERIFY(rig.pumpRanEvents());
+    rig.pump.flushStatus();
+    QCOMPARE(rig.statusLine.text(), QString("Fertig"));
+  }
+
+  void keyPreviewSeesEachKeyOnceBeforeTheControl() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit;
+    auto* box = new QCheckBox("Schalter");
+    layout->addWidget(edit);
+    layout->addWidget(box);
+    auto* action = new QAction(&window);
+    action->setShortcut(QKeySequence(Qt::Key_F2));
+    window.addAction(action);
+    int triggered = 0;
+    connect(action, &QAction::triggered, [&] { ++triggered; });
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    struct Seen {
+      int key;
+      QString editText;
+    };
+    std::vector<Seen> seen;
+    auto preview = std::make_unique<KeyPreview>(window, [&](QKeyEvent* key) {
+      seen.push_back({key->key(), edit->text()});
+    });
+
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_X);
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen[0].key, int(Qt::Key_X));
+    QCOMPARE(seen[0].editText, QString());  // before the line edit took it
+    QCOMPARE(edit->text(), QString("x"));
+
+    // The line edit passes Enter on to its parent: still seen once.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(seen.size(), std::size_t(2));
+    QCOMPARE(seen[1].key, int(Qt::Key_Return));
+
+    // A shortcut goes to its action and never arrives as a key.
+    QTest::keyClick(edit, Qt::Key_F2);
+    QCOMPARE(triggered, 1);
+    QCOMPARE(seen.size(), std::size_t(2));
+
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(seen.size(), std::size_t(3));
+
+    preview.reset();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(seen.size(), std::size_t(3));
+  }
+
+  void keyPreviewSeesAFloatingPartButNoOtherWindow() {
+    QWidget window;
+    window.resize(200, 100);
+    auto* floating = new QWidget(&window, Qt::Tool);
+    auto* floatingEdit = new QLineEdit(floating);
+    QWidget other;
+    auto* otherEdit = new QLineEdit(&other);
+    int seen = 0;
+    KeyPreview preview(window, [&](QKeyEvent*) { ++seen; });
+
+    auto typeInto = [&](QWidget* top, QLineEdit* edit) {
+      top->show();
+      top->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(top));
+      edit->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), edit);
+      QTest::keyClick(edit, Qt::Key_X);
+    };
+    window.show();
+    typeInto(&other, otherEdit);
+    QCOMPARE(seen, 0);
+    typeInto(floating, floatingEdit);
+    QCOMPARE(seen, 0);
+    preview.addFloatingPart(floating);
+    QTest::keyClick(floatingEdit, Qt::Key_X);
+    QCOMPARE(seen, 1);
+  }
+};
+
+QTEST_MAIN(MainWindowPartsTest)
+#include "tst_mainwindowparts.moc"
