@@ -12,14 +12,17 @@ enum class RemoveOutcome {
   Missing,               // the name is not in its directory any more
   NotSameFile,           // the name now refers to another file than the one listed
   IsDirectory,
-  Refused,  // the system would not remove it (no write access to the directory, ...)
+  WriteProtected,  // a regular file its owner may not write to
+  Refused,         // the system would not remove it (no write access to the directory, ...)
 };
 
 // The file's directory is reached from "/" one component at a time without following any
 // symbolic link, so paths of any length work and a directory swapped for a link leads nowhere.
 // The name must still refer to the listed device and inode, with the listed birth time where
 // one was recorded (a freed inode is soon given to a new file), and must not be a directory. A
-// listed symbolic link is removed itself, never its target.
+// regular file without write permission for its owner is write-protected and stays, whoever
+// runs the program: the system would unlink it, but its owner marked it to be kept. A listed
+// symbolic link is removed itself, never its target, so its target's protection plays no part.
 //
 // Between the identity check and the removal the name could still be replaced by another
 // process; the system offers no way to remove a name only if it refers to a given inode.

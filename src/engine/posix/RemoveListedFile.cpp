@@ -100,6 +100,7 @@ RemoveOutcome RemoveListedFile(const FoundFileEntry& entry) {
       st.stx_ino != entry.inode || (entry.birth != 0 && BirthOf(st) != entry.birth))
     return RemoveOutcome::NotSameFile;
   if (S_ISDIR(st.stx_mode)) return RemoveOutcome::IsDirectory;
+  if (S_ISREG(st.stx_mode) && !(st.stx_mode & S_IWUSR)) return RemoveOutcome::WriteProtected;
   if (::unlinkat(current.get(), leaf, 0) != 0)
     return errno == ENOENT ? RemoveOutcome::Missing : RemoveOutcome::Refused;
   return RemoveOutcome::Removed;

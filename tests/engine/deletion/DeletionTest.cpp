@@ -328,6 +328,10 @@ const Failure kFailures[] = {
      },
      RemoveOutcome::Refused,
      {"x/victim"}},
+    {"WriteProtectedFile",  // decided by the mode, so it holds for root too
+     [](TempTree& t) { return ::chmod(t.path("x/victim").c_str(), 0444) == 0; },
+     RemoveOutcome::WriteProtected,
+     {"x/victim"}},
     {"ReplacedByAnotherFile",  // the old one kept alive under another name keeps its inode
      [](TempTree& t) {
        return ::rename(t.path("x/victim").c_str(), t.path("x/old").c_str()) == 0 &&

@@ -41,6 +41,24 @@ const Case kCases[] = {
      RemoveOutcome::Removed,
      {"d/link.tmp"},
      {"target.txt"}},
+    {"WriteProtectedFileStays",
+     [](TempTree& t) {
+       FoundFileEntry e = ListedEntry(t.file("d/ro.tmp"));
+       ::chmod(e.path.c_str(), 0444);
+       return e;
+     },
+     RemoveOutcome::WriteProtected,
+     {},
+     {"d/ro.tmp"}},
+    {"LinkToAWriteProtectedFileGoesAndTheFileStays",
+     [](TempTree& t) {
+       const std::string target = t.file("ro.txt");
+       ::chmod(target.c_str(), 0444);
+       return ListedEntry(t.symlink("d/link.tmp", target));
+     },
+     RemoveOutcome::Removed,
+     {"d/link.tmp"},
+     {"ro.txt"}},
     {"DoubleSlashesInTheDirectory",
      [](TempTree& t) {
        FoundFileEntry e = ListedEntry(t.file("d/e/a.tmp"));
