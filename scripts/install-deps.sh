@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-format fonts-liberation
+  e2fsprogs btrfs-progs
 )
 
 sudo_cmd=()

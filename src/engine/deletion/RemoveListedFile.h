@@ -19,7 +19,8 @@ enum class RemoveOutcome {
 // The file's directory is reached from "/" one component at a time without following any
 // symbolic link, so paths of any length work and a directory swapped for a link leads nowhere.
 // The name must still refer to the listed device and inode, with the listed birth time where
-// one was recorded (a freed inode is soon given to a new file), and must not be a directory. A
+// one was recorded (a freed inode is soon given to a new file); where none was, with the listed
+// size, modification time and file handle. It must not be a directory. A
 // regular file without write permission for its owner is write-protected and stays, whoever
 // runs the program: the system would unlink it, but its owner marked it to be kept. A listed
 // symbolic link is removed itself, never its target, so its target's protection plays no part.

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-#include "posix/BirthTime.h"
+#include "posix/FileIdentity.h"
 
 namespace mosswick {
 
@@ -67,6 +67,8 @@ DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     device_ = other.device_;
     inode_ = other.inode_;
+    mount_ = other.mount_;
+    mountKnown_ = other.mountKnown_;
     buffer_ = std::move(other.buffer_);
     position_ = other.position_;
     filled_ = other.filled_;
@@ -85,16 +87,29 @@ void DirectoryHandle::close() {
 
 int DirectoryHandle::adopt(int fd) {
   if (fd < 0) return errno;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd);
-  if (!S_ISDIR(st.st_mode)) {
+  struct statx st;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &st) != 0)
+    return CloseKeepingErrno(fd);
+  if (!S_ISDIR(st.stx_mode)) {
     ::close(fd);
     return ENOTDIR;
   }
   fd_ = fd;
-  device_ = st.st_dev;
-  inode_ = st.st_ino;
+  device_ = makedev(st.stx_dev_major, st.stx_dev_minor);
+  inode_ = st.stx_ino;
+  mountKnown_ = (st.stx_mask & STATX_MNT_ID) != 0;
+  mount_ = mountKnown_ ? st.stx_mnt_id : 0;
   return 0;
+}
+
+bool DirectoryHandle::onOtherMount(const DirectoryHandle& other) const {
+  if (mountKnown_ && other.mountKnown_) return mount_ != other.mount_;
+  return device_ != other.device_;
+}
+
+bool DirectoryHandle::onOtherMount(const EntryStatus& entry) const {
+  if (mountKnown_ && entry.mountKnown) return mount_ != entry.mount;
+  return device_ != entry.device;
 }
 
 int DirectoryHandle::openPath(const std::string& path) {
@@ -185,8 +200,15 @@ bool DirectoryHandle::status(const char* name, EntryStatus& out) const {
   out.device = makedev(st.stx_dev_major, st.stx_dev_minor);
   out.inode = st.stx_ino;
   out.birth = BirthOf(st);
+  out.handle = 0;
+  out.mountKnown = (st.stx_mask & STATX_MNT_ID) != 0;
+  out.mount = out.mountKnown ? st.stx_mnt_id : 0;
   out.ownerWritable = (st.stx_mode & S_IWUSR) != 0;
   return true;
+}
+
+void DirectoryHandle::fillHandle(const char* name, EntryStatus& out) const {
+  out.handle = out.birth == 0 && fd_ >= 0 ? HandleDigestAt(fd_, name) : 0;
 }
 
 bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWritable) const {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "posix/BirthTime.h"
+#include "posix/FileIdentity.h"
 #include "scan/FoundFiles.h"
 
 namespace mosswick {
@@ -78,6 +78,24 @@ int OpenDirectory(std::string_view directory) {
   return WalkToDirectory(directory);
 }
 
+// Whether the name still refers to the listed file. Without a birth time, what the scan
+// recorded must still hold: a new file given the freed inode nearly always differs in size or
+// modification time, and always in the handle's generation number where the file system gives
+// a handle. The inode change time is not compared: renaming, chmod or a new hard link change it
+// for the very same file, and where birth times are missing it counts whole seconds only, as the
+// modification time does.
+bool SameFile(const FoundFileEntry& entry, const struct statx& st, int directory,
+              const char* leaf) {
+  if (static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)) != entry.device ||
+      st.stx_ino != entry.inode)
+    return false;
+  if (entry.birth != 0) return BirthOf(st) == entry.birth;
+  if (static_cast<std::int64_t>(st.stx_size) != entry.size ||
+      static_cast<std::int64_t>(st.stx_mtime.tv_sec) != entry.mtime)
+    return false;
+  return entry.handle == 0 || HandleDigestAt(directory, leaf) == entry.handle;
+}
+
 }  // namespace
 
 RemoveOutcome RemoveListedFile(const FoundFileEntry& entry) {
@@ -96,9 +114,7 @@ RemoveOutcome RemoveListedFile(const FoundFileEntry& entry) {
   struct statx st;
   if (::statx(current.get(), leaf, AT_SYMLINK_NOFOLLOW, kStatxMask, &st) != 0)
     return errno == ENOENT ? RemoveOutcome::Missing : RemoveOutcome::DirectoryUnreachable;
-  if (static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)) != entry.device ||
-      st.stx_ino != entry.inode || (entry.birth != 0 && BirthOf(st) != entry.birth))
-    return RemoveOutcome::NotSameFile;
+  if (!SameFile(entry, st, current.get(), leaf)) return RemoveOutcome::NotSameFile;
   if (S_ISDIR(st.stx_mode)) return RemoveOutcome::IsDirectory;
   if (S_ISREG(st.stx_mode) && !(st.stx_mode & S_IWUSR)) return RemoveOutcome::WriteProtected;
   if (::unlinkat(current.get(), leaf, 0) != 0)

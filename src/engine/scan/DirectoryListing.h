@@ -18,7 +18,10 @@ struct EntryStatus {  // of the entry itself, never of a link's target
   std::int64_t mtime = 0;  // seconds since the epoch
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  std::int64_t birth = 0;  // ns since the epoch; 0 where the file system keeps none
+  std::int64_t birth = 0;    // ns since the epoch; 0 where the file system keeps none
+  std::uint64_t handle = 0;  // see FoundFileEntry; filled only by fillHandle
+  std::uint64_t mount = 0;   // the mount the entry belongs to, where the system tells it
+  bool mountKnown = false;
   bool ownerWritable = true;
 };
 
@@ -44,6 +47,12 @@ class DirectoryHandle {
   bool isOpen() const { return fd_ >= 0; }
   std::uint64_t device() const { return device_; }
   std::uint64_t inode() const { return inode_; }
+  // Whether another directory, or an entry of this one, belongs to another mount: another file
+  // system, or another place of this one bound in here. Decided by the mount id, or by the
+  // device number where the system tells no mount id; a btrfs subvolume has a device number
+  // of its own but belongs to the mount of its parent.
+  bool onOtherMount(const DirectoryHandle& other) const;
+  bool onOtherMount(const EntryStatus& entry) const;
 
   // The next entry, "." and ".." included. name is NUL-terminated and stays valid until the
   // next call. False at the end of the listing or when reading fails.
@@ -53,6 +62,8 @@ class DirectoryHandle {
 
   // Details of an entry (lstat relative to this directory). False if it is gone or unreadable.
   bool status(const char* name, EntryStatus& out) const;
+  // Where the file system keeps no birth time, the entry's handle as well.
+  void fillHandle(const char* name, EntryStatus& out) const;
   // Whether a link leads, through any further links, to a regular file. targetWritable gets
   // the target's owner-write permission.
   bool linkLeadsToRegularFile(const char* name, bool* targetWritable = nullptr) const;
@@ -63,6 +74,8 @@ class DirectoryHandle {
   int fd_ = -1;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
+  std::uint64_t mount_ = 0;
+  bool mountKnown_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -82,7 +82,7 @@ class Walk {
       if (context_.host.abortRequested()) return;
       DirectoryHandle sub;
       if (sub.openChild(dir, child) != 0) continue;  // gone, unreadable or replaced by a link
-      if (sub.device() != device) continue;          // another file system's mount point
+      if (dir.onOtherMount(sub)) continue;           // another file system, or a bind mount
       path_.append(child, childLength).push_back('/');
       if (giveUpHandle) dir.close();
       walk(sub, depth + 1);
@@ -103,8 +103,10 @@ class Walk {
       return;  // gone since the listing: nothing left to record
     }
     if (status.type != EntryType::Regular && status.type != EntryType::Symlink) return;
+    if (dir.onOtherMount(status)) return;  // a file bound in from elsewhere
     matcher_.matchSize(status.size, rows);
     FileMatcher::sortRows(rows);
+    if (rows.count > 0) dir.fillHandle(name.data(), status);
     for (std::size_t i = 0; i < rows.count; ++i) AddFoundFile(path_, name, status, context_.found);
   }
 

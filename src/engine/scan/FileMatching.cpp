@@ -158,6 +158,7 @@ void AddFoundFile(std::string_view directory, std::string_view name, const Entry
   entry.device = status.device;
   entry.inode = status.inode;
   entry.birth = status.birth;
+  entry.handle = status.handle;
   found.append(std::move(entry));
 }
 

@@ -18,7 +18,10 @@ struct FoundFileEntry {
   std::int64_t mtime = 0;  // last write, seconds since the epoch
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  std::int64_t birth = 0;    // ns since the epoch where the file system keeps it; 0 = unknown
+  std::int64_t birth = 0;  // ns since the epoch where the file system keeps it; 0 = unknown
+  // Where there is no birth time: a digest of the file system's handle for the file (inode
+  // and generation number); 0 where it gives none either.
+  std::uint64_t handle = 0;
   std::uint64_t serial = 0;  // set by the list; grows with every append, never reused
 
   std::string_view name() const { return std::string_view(path).substr(nameOffset); }

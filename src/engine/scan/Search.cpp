@@ -29,11 +29,12 @@ bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32
   switch (status.type) {
     case EntryType::Regular:
       attributes |= faArchive;
+      if (dir.onOtherMount(status)) attributes |= faSysFile;  // a file bound in from elsewhere
       break;
     case EntryType::Directory:
       attributes |= faDirectory;
-      // A walk stays on its file system, as a walk of one drive never enters another.
-      if (status.device != dir.device() && std::strcmp(name, "..") != 0) attributes |= faSysFile;
+      // A walk stays on its mount, as a walk of one drive never enters another.
+      if (dir.onOtherMount(status) && std::strcmp(name, "..") != 0) attributes |= faSysFile;
       break;
     case EntryType::Symlink:
       if (dir.linkLeadsToRegularFile(name, &writable))

@@ -14,8 +14,8 @@ namespace mosswick {
 enum : std::uint32_t {
   faReadOnly = 0x01,   // the owner may not write
   faHidden = 0x02,     // the name starts with "." ("." and ".." excepted)
-  faSysFile = 0x04,    // device, FIFO, socket, a link not leading to a regular file, or the
-                       // mount point of another file system
+  faSysFile = 0x04,    // device, FIFO, socket, a link not leading to a regular file, or an
+                       // entry of another mount (file system or bind mount)
   faVolumeID = 0x08,   // never set here
   faDirectory = 0x10,  // a real directory, never a link
   faArchive = 0x20,    // a regular file, or a link leading to one

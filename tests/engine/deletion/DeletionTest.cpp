@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <deque>
@@ -15,11 +17,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ListedEntry.h"
+#include "Mounts.h"
 #include "TempTree.h"
+#include "WalkHostFake.h"
 #include "deletion/RemoveListedFile.h"
+#include "scan/DirectoryWalk.h"
+#include "scan/FilterCatalogue.h"
 #include "scan/FoundFiles.h"
 
 namespace mosswick {
@@ -27,6 +34,7 @@ namespace {
 
 using testing::ListedEntry;
 using testing::ListedEntryAt;
+using testing::LoopFileSystem;
 using testing::TempTree;
 using Log = std::vector<std::string>;
 
@@ -410,6 +418,63 @@ TEST_F(DeletionRun, HostileNamesAreAskedAboutAndDeletedByTheirExactBytes) {
   }
   EXPECT_EQ(host.log.back(), "idle");
   EXPECT_TRUE(list.empty());
+}
+
+// Where the file system keeps no birth time (ext4 with 128-byte inodes here; ext3, NFS and many
+// FUSE file systems are alike), a file deleted and made again after the scan gets the freed
+// inode back at once. It must still not be taken for the listed file.
+TEST_F(DeletionRun, WithoutBirthTimesFilesMadeAgainOnTheirFreedInodesStay) {
+  const std::string mnt = tree.dir("ext4") + "/";
+  LoopFileSystem ext4(path("ext4.img"), mnt, {"mkfs.ext4", "-q", "-F", "-I", "128"}, 16);
+  if (!ext4.failure().empty())
+    GTEST_SKIP() << "skipped, no file system without birth times: " << ext4.failure();
+  const auto name = [](int i) { return "r" + std::to_string(i) + ".tmp"; };
+  for (int i = 0; i < 8; ++i) tree.fileWithText("ext4/" + name(i), "old content " + name(i));
+  tree.fileWithText("ext4/moved.tmp", "the same file throughout");
+  testing::RecordingWalkHost walkHost;
+  DefaultFilterSelection selection;
+  ScanContext scan{walkHost, selection, list};
+  ScanDirectory(mnt, scan);
+  ASSERT_EQ(list.size(), 9u);
+  for (std::size_t i = 0; i < list.size(); ++i)
+    ASSERT_EQ(list.at(i).birth, 0) << "this file system keeps birth times after all";
+
+  // Another program deletes each file and writes it again. Every other one keeps the old size
+  // and gets the old modification time back, as tar or rsync would set it.
+  for (int i = 0; i < 8; ++i) {
+    const std::string file = mnt + name(i);
+    struct stat old, now;
+    ASSERT_EQ(::stat(file.c_str(), &old), 0);
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    tree.fileWithText("ext4/" + name(i),
+                      (i % 2 ? "new content " : "newer, longer content ") + name(i));
+    if (i % 2) {
+      const struct timespec times[2] = {old.st_atim, old.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+    ASSERT_EQ(::stat(file.c_str(), &now), 0);
+    ASSERT_EQ(now.st_ino, old.st_ino) << "the freed inode was not given out again";
+    ASSERT_EQ(now.st_size == old.st_size && now.st_mtime == old.st_mtime, i % 2 == 1);
+  }
+  // Moved away and back is the same file; only its change time is new (and counts seconds).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_EQ(::rename((mnt + "moved.tmp").c_str(), (mnt + "away").c_str()), 0);
+  ASSERT_EQ(::rename((mnt + "away").c_str(), (mnt + "moved.tmp").c_str()), 0);
+
+  host.ask = false;
+  host.answers.assign(8, Ok);
+  DeleteAllFiles(list, host);
+  ASSERT_EQ(host.dialogs.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NE(std::find(host.log.begin(), host.log.end(), Failed(mnt + name(i))), host.log.end());
+    std::ifstream in(mnt + name(i));
+    std::string content;
+    std::getline(in, content);
+    EXPECT_NE(content.find("new"), std::string::npos) << name(i);
+  }
+  EXPECT_EQ(list.size(), 8u);
+  EXPECT_FALSE(tree.exists("ext4/moved.tmp"));
+  EXPECT_EQ(host.log.back(), "idle");
 }
 
 // A chain of directories longer than PATH_MAX, built and removed through descriptors.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ListedEntry.h"
+#include "Mounts.h"
 #include "TempTree.h"
 #include "WalkHostFake.h"
 #include "deletion/RemoveListedFile.h"
@@ -146,6 +147,27 @@ TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
     EXPECT_EQ(entry.inode, link.st_ino);
     EXPECT_NE(entry.size, 100);
   }
+}
+
+// A listed subdirectory, not yet entered, swapped for a link to a directory outside while the
+// walk lets messages run: the link is not followed, so nothing outside is shown or listed.
+TEST(ScanDirectory, SubdirectorySwappedForALinkDuringThePumpIsNotEntered) {
+  TempTree tree;
+  tree.file("outside/secret.tmp");
+  tree.file("scan/a.tmp");
+  tree.file("scan/sub/inside.tmp");
+  Scan scan;
+  bool swapped = false;
+  scan.host.onPump = [&](int pump) {
+    if (pump != 1) return;
+    swapped = ::rename(tree.path("scan/sub").c_str(), tree.path("moved").c_str()) == 0 &&
+              ::symlink(tree.path("outside").c_str(), tree.path("scan/sub").c_str()) == 0;
+  };
+  scan.run(tree.path("scan/"));
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(scan.paths(), std::vector<std::string>{tree.path("scan/a.tmp")});
+  for (const std::string& shown : scan.host.shown)
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;
 }
 
 // A start reached through links or "..": the entries name the directories themselves, so the
@@ -536,6 +558,65 @@ TEST(ScanDirectory, DoesNotEnterAnotherFileSystem) {
   Scan inside;
   inside.run(tree.path("mounted/"));
   EXPECT_EQ(inside.paths(), std::vector<std::string>{tree.path("mounted/inside.tmp")});
+}
+
+// A directory of this same file system bound into the tree is another mount: not entered, and
+// a file bound in from outside is not listed, so nothing outside can be deleted through them.
+TEST(ScanDirectory, DoesNotEnterABindMountOfTheSameFileSystem) {
+  TempTree tree;
+  tree.file("outside/secret.tmp");
+  tree.file("outside/deeper/deep.tmp");
+  tree.file("scan/before.tmp");
+  tree.file("scan/bound.tmp");
+  tree.dir("scan/bound");
+  testing::BindMount directory(tree.path("outside"), tree.path("scan/bound"));
+  if (!directory.failure().empty()) GTEST_SKIP() << "skipped: " << directory.failure();
+  testing::BindMount file(tree.path("outside/secret.tmp"), tree.path("scan/bound.tmp"));
+  ASSERT_EQ(file.failure(), "");
+  struct stat scanDir, boundDir;
+  ASSERT_EQ(::stat(tree.path("scan").c_str(), &scanDir), 0);
+  ASSERT_EQ(::stat(tree.path("scan/bound").c_str(), &boundDir), 0);
+  ASSERT_EQ(scanDir.st_dev, boundDir.st_dev);
+
+  Scan scan;
+  scan.run(tree.path("scan/"));
+  EXPECT_EQ(scan.paths(), std::vector<std::string>{tree.path("scan/before.tmp")});
+  for (const std::string& shown : scan.host.shown)
+    EXPECT_EQ(shown.find("bound/"), std::string::npos) << shown;
+
+  Scan inside;  // started on the bind mount itself, the walk does list it
+  inside.run(tree.path("scan/bound/"));
+  EXPECT_EQ(Sorted(inside.paths()),
+            Sorted({tree.path("scan/bound/secret.tmp"), tree.path("scan/bound/deeper/deep.tmp")}));
+}
+
+// A btrfs subvolume has a device number of its own, but unless it is mounted on its own it
+// belongs to its parent's mount: it is walked, and its files can be deleted.
+TEST(ScanDirectory, WalksABtrfsSubvolumeThatIsNotMountedOnItsOwn) {
+  TempTree tree;
+  const std::string top = tree.dir("btrfs") + "/";
+  testing::LoopFileSystem btrfs(tree.path("btrfs.img"), top, {"mkfs.btrfs", "-q", "-f"}, 128);
+  if (!btrfs.failure().empty()) GTEST_SKIP() << "skipped: " << btrfs.failure();
+  ASSERT_EQ(testing::CreateSubvolume(top + "sub"), "");
+  ASSERT_EQ(testing::CreateSubvolume(top + "sub/nested"), "");
+  tree.file("btrfs/top.tmp");
+  tree.file("btrfs/sub/inside.tmp");
+  tree.file("btrfs/sub/deeper/deep.tmp");
+  tree.file("btrfs/sub/nested/nested.tmp");
+  struct stat topDir, subDir;
+  ASSERT_EQ(::stat(top.c_str(), &topDir), 0);
+  ASSERT_EQ(::stat((top + "sub").c_str(), &subDir), 0);
+  ASSERT_NE(topDir.st_dev, subDir.st_dev);
+
+  Scan scan;
+  scan.run(top);
+  const std::vector<std::string> expected = {top + "top.tmp", top + "sub/inside.tmp",
+                                             top + "sub/deeper/deep.tmp",
+                                             top + "sub/nested/nested.tmp"};
+  EXPECT_EQ(Sorted(scan.paths()), Sorted(expected));
+  for (std::size_t i = 0; i < scan.found.size(); ++i)
+    EXPECT_EQ(RemoveListedFile(scan.found.at(i)), RemoveOutcome::Removed) << scan.found.at(i).path;
+  for (const std::string& path : expected) EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 
 // The same rule on a mount every Linux system has: /dev/shm below /dev.

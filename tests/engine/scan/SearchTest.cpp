@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "Mounts.h"
 #include "TempTree.h"
 #include "text/FileTime.h"
 
@@ -128,6 +129,34 @@ TEST(SearchMounts, MountPointOfAnotherFileSystemIsSystem) {
   ::umount2(tree.path("mounted").c_str(), MNT_DETACH);
   EXPECT_EQ(all.at("mounted"), faDirectory | faSysFile);
   EXPECT_EQ(directories.count("mounted"), 0u);
+}
+
+// Decided by the mount, not the device number: a bind mount of this very file system is
+// another mount; a btrfs subvolume that is not mounted on its own, with a device number of its
+// own, is not.
+TEST(SearchMounts, BindMountsAreSystemAndUnmountedSubvolumesAreNot) {
+  TempTree tree;
+  tree.file("outside/secret.tmp");
+  tree.file("scan/bound.tmp");
+  tree.dir("scan/bound");
+  testing::BindMount directory(tree.path("outside"), tree.path("scan/bound"));
+  if (!directory.failure().empty()) GTEST_SKIP() << "skipped: " << directory.failure();
+  testing::BindMount file(tree.path("outside/secret.tmp"), tree.path("scan/bound.tmp"));
+  ASSERT_EQ(file.failure(), "");
+  const auto bound = SearchAll(tree.path("scan/*.*"), faAnyFile);
+  EXPECT_EQ(bound.at("bound"), faDirectory | faSysFile);
+  EXPECT_EQ(bound.at("bound.tmp"), faArchive | faSysFile);
+  EXPECT_EQ(SearchAll(tree.path("scan/*.*"), faDirectory).count("bound"), 0u);
+
+  testing::LoopFileSystem btrfs(tree.path("btrfs.img"), tree.dir("btrfs"),
+                                {"mkfs.btrfs", "-q", "-f"}, 128);
+  if (!btrfs.failure().empty()) GTEST_SKIP() << "skipped the btrfs part: " << btrfs.failure();
+  ASSERT_EQ(testing::CreateSubvolume(tree.path("btrfs/sub")), "");
+  struct stat top, sub;
+  ASSERT_EQ(::stat(tree.path("btrfs").c_str(), &top), 0);
+  ASSERT_EQ(::stat(tree.path("btrfs/sub").c_str(), &sub), 0);
+  ASSERT_NE(top.st_dev, sub.st_dev);
+  EXPECT_EQ(SearchAll(tree.path("btrfs/*.*"), faDirectory).at("sub"), faDirectory);
 }
 
 }  // namespace

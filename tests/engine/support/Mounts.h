@@ -1,0 +1,55 @@
+#pragma once
+// Real file systems for tests that need one of a given kind: loop-mounted images and bind
+// mounts. All of them live in a private mount namespace of the test process, so none outlives
+// it or shows outside it. Each step gives "" on success, or why it cannot be done here (no
+// root, no loop devices, no mkfs program), for the test to say when it skips.
+
+#include <string>
+#include <vector>
+
+namespace mosswick::testing {
+
+// Idempotent; the process stays in the namespace.
+std::string EnterPrivateMountNamespace();
+
+// An image file of `megabytes` (sparse), made by the mkfs command (program and options; the
+// image path is added) and mounted at mountPoint until destruction.
+class LoopFileSystem {
+ public:
+  LoopFileSystem(const std::string& image, const std::string& mountPoint,
+                 const std::vector<std::string>& mkfs, int megabytes);
+  ~LoopFileSystem();
+  LoopFileSystem(const LoopFileSystem&) = delete;
+  LoopFileSystem& operator=(const LoopFileSystem&) = delete;
+
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::string mountPoint_;
+  std::string failure_;
+  bool mounted_ = false;
+};
+
+// Binds `from` (a directory or a file) onto `to` until destruction.
+class BindMount {
+ public:
+  BindMount(const std::string& from, const std::string& to);
+  ~BindMount();
+  BindMount(const BindMount&) = delete;
+  BindMount& operator=(const BindMount&) = delete;
+
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::string to_;
+  std::string failure_;
+  bool mounted_ = false;
+};
+
+// A btrfs subvolume at path (its parent on a mounted btrfs); "" on success.
+std::string CreateSubvolume(const std::string& path);
+
+// Runs a program with its output thrown away; true if it ran and exited with 0.
+bool RunQuietly(const std::vector<std::string>& argv);
+
+}  // namespace mosswick::testing
