@@ -189,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "E"}},
                   false,
                   {"CheckBox28"}},
+        // Lead bytes of three-byte characters (0xE0 to 0xEF) are lower-case letters in
+        // Latin-1; they must stay as they are all the same.
+        MatchCase{"ThreeByteCharacterStays",
+                  "x.\xE2\x82\xAC",
+                  5,
+                  {"CheckBox22", "CheckBox28"},
+                  {{1, ".\xE2\x82\xAC"}, {2, ".\xC2\x82\xAC"}},
+                  false,
+                  {"CheckBox22"}},
         MatchCase{"KelvinSignIsNoK", "x.ba\xE2\x84\xAA", 5, {}, {}, false, {}},
         MatchCase{"DotlessIIsNoI",
                   "x.g\xC4\xB1"
@@ -209,6 +218,8 @@ TEST(FileMatcher, FoundExtension) {
   EXPECT_EQ(FileMatcher::FoundExtension("archive.tar.gz"), ".GZ");
   EXPECT_EQ(FileMatcher::FoundExtension("noext"), "");
   EXPECT_EQ(FileMatcher::FoundExtension("x.\xC3\xA4z"), ".\xC3\xA4Z");
+  EXPECT_EQ(FileMatcher::FoundExtension("x.\xE2\x82\xACz\xEF\xBC\xA1"),
+            ".\xE2\x82\xACZ\xEF\xBC\xA1");
   EXPECT_EQ(FileMatcher::FoundExtension("a.b\x01"
                                         "c"),
             ".B\x01"
