@@ -61,8 +61,10 @@ int main(int argc, char* argv[]) {
       "#include \"aboutbox/ProgramVersionResource.h\"\n\n"
       "namespace {\nalignas(4) constexpr std::uint8_t kResource[] = {";
   for (std::size_t i = 0; i < blob.size(); ++i) {
-    source += (i % 16 == 0) ? "\n   " : "";
-    source += " " + std::to_string(blob[i]) + ",";
+    if (i % 16 == 0) source += "\n   ";
+    source += ' ';
+    source += std::to_string(blob[i]);
+    source += ',';
   }
   source +=
       "\n};\n}  // namespace\n\n"

@@ -283,6 +283,11 @@ struct Failure {
   std::vector<std::string> survivors;  // relative paths that must still be there
 };
 
+// Test names and failure reports show the name, never the bytes of the case.
+std::ostream& operator<<(std::ostream& out, const Failure& c) {
+  return out << c.name;
+}
+
 // Makes a directory refuse removals inside it; root ignores its modes, so the immutable flag is
 // tried as well. Undone in the destructor.
 class ProtectedDirectory {
@@ -382,7 +387,7 @@ TEST_P(DeletionFailure, ShowsTheFailureDialogGoesOnAndKeepsTheEntryMarked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeletionFailure, ::testing::ValuesIn(kFailures),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(DeletionRun, NamesDifferingOnlyInCaseAreDifferentFiles) {
   tree.fileWithText("report.tmp", "lower");

@@ -24,6 +24,11 @@ struct Case {
   std::vector<std::string> gone, kept;  // relative paths
 };
 
+// Test names and failure reports show the name, never the bytes of the case.
+std::ostream& operator<<(std::ostream& out, const Case& c) {
+  return out << c.name;
+}
+
 FoundFileEntry WithPath(FoundFileEntry entry, std::string path, std::size_t nameOffset) {
   entry.path = std::move(path);
   entry.nameOffset = static_cast<std::uint32_t>(nameOffset);
@@ -148,7 +153,7 @@ TEST_P(RemoveListedFileCase, RemovesExactlyTheListedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RemoveListedFileCase, ::testing::ValuesIn(kCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace mosswick

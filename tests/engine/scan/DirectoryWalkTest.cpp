@@ -222,7 +222,7 @@ TEST(ScanDirectory, StatusShowsLowerCasedPathOfEveryEntry) {
 
 TEST(ScanDirectory, AbortSetDuringAFilePassFinishesItsFilesAndEntersNothingMore) {
   TempTree tree;
-  for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i) + ".tmp");
+  for (int i = 0; i < 10; ++i) tree.file(std::string("f").append(std::to_string(i)) + ".tmp");
   tree.file("sub/inner.tmp");
   tree.file("sub2/inner.tmp");
 

@@ -60,8 +60,6 @@ TEST_P(FilterMatching, MatchesInTestOrder) {
   }
 }
 
-const std::vector<const char*> kNone;
-
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, FilterMatching,
     ::testing::Values(
@@ -209,9 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         MatchCase{"NothingChecked", "a.tmp", 0, {}, {}, true, {}},
         MatchCase{"NoDotNoDefault", "TMP", 5, {}, {}, false, {}}),
-    [](const ::testing::TestParamInfo<MatchCase>& param) {
-      return std::string(param.param.label);
-    });
+    ::testing::PrintToStringParamName());
 
 TEST(FileMatcher, FoundExtension) {
   EXPECT_EQ(FileMatcher::FoundExtension("Backup.Bak"), ".BAK");

@@ -15,6 +15,13 @@ FoundFileEntry entry(const std::string& name, std::int64_t size) {
   return e;
 }
 
+// Built by appending: GCC 12 at -O3 takes "f" + std::to_string(i) for overlapping copies.
+std::string numbered(char prefix, std::size_t i) {
+  std::string text(1, prefix);
+  text += std::to_string(i);
+  return text;
+}
+
 std::vector<std::string> names(const FoundFileList& list) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < list.size(); ++i) out.emplace_back(list.at(i).name());
@@ -23,7 +30,7 @@ std::vector<std::string> names(const FoundFileList& list) {
 
 TEST(FoundFileList, RemovalsInAnyOrderKeepTheOthersInOrderWithTheirMarks) {
   FoundFileList list;
-  for (int i = 0; i < 8; ++i) list.append(entry("f" + std::to_string(i), 1000 + i));
+  for (int i = 0; i < 8; ++i) list.append(entry(numbered('f', i), 1000 + i));
   list.setMarked(1, true);
   list.setMarked(6, true);
   list.remove(7);  // last first, as a deletion run does
@@ -42,7 +49,7 @@ TEST(FoundFileList, RemovalsInAnyOrderKeepTheOthersInOrderWithTheirMarks) {
 
 TEST(FoundFileList, RemovingFromTheMiddleOfAListWithoutGapKeepsEveryOtherEntry) {
   FoundFileList list;
-  for (int i = 0; i < 4; ++i) list.append(entry("f" + std::to_string(i), 1));
+  for (int i = 0; i < 4; ++i) list.append(entry(numbered('f', i), 1));
   list.remove(1);
   EXPECT_EQ(names(list), (std::vector<std::string>{"f0", "f2", "f3"}));
 }
@@ -72,7 +79,7 @@ TEST(FoundFileList, MarkedCountAndSizeFollowMarksRemovalsAndClear) {
 
 TEST(FoundFileList, SerialsGrowAcrossClearAndFindPositions) {
   FoundFileList list;
-  for (int i = 0; i < 5; ++i) list.append(entry("f" + std::to_string(i), 1));
+  for (int i = 0; i < 5; ++i) list.append(entry(numbered('f', i), 1));
   const std::uint64_t third = list.at(2).serial;
   list.remove(2);
   EXPECT_EQ(list.lowerBoundSerial(third), 2u);  // where it stood: the next one moved up
@@ -87,8 +94,8 @@ TEST(FoundFileList, SerialsGrowAcrossClearAndFindPositions) {
 TEST(FoundFileList, ObserverHearsOfRemovalsAndClear) {
   struct Recorder : FoundFileList::Observer {
     std::vector<std::string> events;
-    void beforeRemove(std::size_t i) override { events.push_back("-" + std::to_string(i)); }
-    void afterRemove(std::size_t i) override { events.push_back("+" + std::to_string(i)); }
+    void beforeRemove(std::size_t i) override { events.push_back(numbered('-', i)); }
+    void afterRemove(std::size_t i) override { events.push_back(numbered('+', i)); }
     void beforeClear() override { events.push_back("clear"); }
     void afterClear() override { events.push_back("cleared"); }
   } recorder;

@@ -68,6 +68,11 @@ struct FormatCase {
   std::string line;  // as the file holds it
 };
 
+// Test names and failure reports show the label, never the bytes of the case.
+std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
+  return out << c.label;
+}
+
 class RegistryFileFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(RegistryFileFormat, WritesTheValueAsRegeditDoesAndReadsBackTheSameBytes) {
@@ -126,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"oddType", {"X", 0x12345678u, "\x7F"}, R"("X"=hex(12345678):7f)"},
         FormatCase{"defaultValue", {"", kRegSz, utf16("d") + "\0\0"s}, R"(@="d")"},
         FormatCase{"quotedName", {"a\"b\\", kRegBinary, ""}, R"("a\"b\\"=hex:)"}),
-    [](const auto& c) { return std::string(c.param.label); });
+    ::testing::PrintToStringParamName());
 
 TEST(RegistryFile, LongHexDataIsWrappedAtEightyColumnsAndReadBack) {
   RegistryData data;
@@ -204,6 +209,10 @@ struct DamageCase {
   std::string error;  // "" when the text is a valid store
 };
 
+std::ostream& operator<<(std::ostream& out, const DamageCase& c) {
+  return out << c.label;
+}
+
 class RegistryFileDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(RegistryFileDamage, NamesTheLineAndTheFault) {
@@ -247,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"unknownType", kHead + "\"a\"=str:b\n", "Zeile 4: ungültige Daten"},
         DamageCase{"afterContinuation", kHead + "\"a\"=hex:01,\\\r\n  02\r\n\"b\"=bad\r\n",
                    "Zeile 6: ungültige Daten"}),
-    [](const auto& c) { return std::string(c.param.label); });
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace mosswick

@@ -54,6 +54,11 @@ struct PlacementCase {
   std::string error;
 };
 
+// Test names and failure reports show the label, never the bytes of the case.
+std::ostream& operator<<(std::ostream& out, const PlacementCase& c) {
+  return out << c.label;
+}
+
 class RegistryReadPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(RegistryReadPlacement, AppliesEachValueBeforeReadingTheNextAndStopsAtTheFirstError) {
@@ -101,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"height\"=dword:00000003\r\n\"width\"=hex:04,00,00,00\r\n",
                       {"Top=1", "Left=2", "height=3"},
                       "Ungültiger Datentyp für 'width'"}),
-    [](const auto& c) { return std::string(c.param.label); });
+    ::testing::PrintToStringParamName());
 
 TEST(RegistrySettings, WithoutAStoreThePlacementIsNotReadAndNothingIsCreated) {
   SettingsHome home;

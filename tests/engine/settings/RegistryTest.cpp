@@ -28,6 +28,11 @@ struct ReadCase {
   std::string error;
 };
 
+// Test names and failure reports show the label, never the bytes of the case.
+std::ostream& operator<<(std::ostream& out, const ReadCase& c) {
+  return out << c.label;
+}
+
 class RegistryReadString : public ::testing::TestWithParam<ReadCase> {};
 class RegistryReadInteger : public ::testing::TestWithParam<ReadCase> {};
 
@@ -55,8 +60,6 @@ TEST_P(RegistryReadInteger, FollowsTheReadRules) {
   }
 }
 
-const auto kCaseName = [](const auto& c) { return std::string(c.param.label); };
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryReadString,
     ::testing::Values(
@@ -79,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"binary", R"("NR1"=hex:2e,00)", ""s, "Ungültiger Datentyp für 'NR1'"},
         ReadCase{"multiSz", R"("NR1"=hex(7):41,00,00,00,00,00)", ""s,
                  "Ungültiger Datentyp für 'NR1'"}),
-    kCaseName);
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryReadInteger,
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Ungültiger Datentyp für 'Top'"},
         ReadCase{"qword", R"("Top"=hex(b):c0,00,00,00,00,00,00,00)", 0,
                  "Konnte Daten für 'Top' nicht holen"}),
-    kCaseName);
+    ::testing::PrintToStringParamName());
 
 TEST(Registry, WithoutAnOpenKeyStringsReadEmptyAndIntegersAndWritesFail) {
   SettingsHome home;

@@ -143,6 +143,14 @@ struct FlagCase {
   const char* names;
 };
 
+// As a test name: "Flags28_Mask3F".
+std::ostream& operator<<(std::ostream& out, const FlagCase& c) {
+  const auto flags = out.flags();
+  out << std::hex << std::uppercase << "Flags" << c.flags << "_Mask" << c.mask;
+  out.flags(flags);
+  return out;
+}
+
 class VersionInfoFlags : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(VersionInfoFlags, NamesInTheFixedOrderWithoutTheMask) {
@@ -165,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{0x03, 0x00, "Debug, Pre-Release"},
                       FlagCase{0x3F, 0x3F,
                                "Debug, Info Inferred, Patched, Pre-Release, Private, Special"},
-                      FlagCase{0x28, 0x3F, "Private, Special"}, FlagCase{0x40, 0x3F, ""}));
+                      FlagCase{0x28, 0x3F, "Private, Special"}, FlagCase{0x40, 0x3F, ""}),
+    ::testing::PrintToStringParamName());
 
 TEST(VersionInfo, StringTableKeyFollowsTheTranslation) {
   struct Case {
