@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-format fonts-liberation
   e2fsprogs btrfs-progs
+  locales
 )
 
 sudo_cmd=()
@@ -23,3 +24,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The window tests draw dates and numbers under a German and an English locale.
+for locale_name in de_DE en_US; do
+  locale -a | grep -qix "$locale_name.utf8" ||
+    "${sudo_cmd[@]}" localedef -i "$locale_name" -c -f UTF-8 "$locale_name.UTF-8"
+done

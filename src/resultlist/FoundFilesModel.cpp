@@ -32,10 +32,28 @@ const mosswick::FoundFileEntry* FoundFilesModel::entry(int row) const {
   return &list_.at(static_cast<std::size_t>(row));
 }
 
+QString entryToolTip(const mosswick::FoundFileEntry& entry,
+                     const mosswick::DateTimeFormats& formats) {
+  const QString lines[] = {
+      QStringLiteral("Name: ") + listText(entry.name()),
+      QStringLiteral("Pfad: ") + listText(entry.directory()),
+      QString::fromUtf8("Größe: ") + listText(mosswick::FormatThousands(entry.size, formats)) +
+          QStringLiteral(" Bytes"),
+      QStringLiteral("Datum: ") + listText(mosswick::DateField(entry.mtime, formats))};
+  // Rich text, so that a name that looks like markup is shown as it is; one line per field.
+  QString tip = QStringLiteral("<p style='white-space:pre'>");
+  for (const QString& line : lines) {
+    if (&line != &lines[0]) tip += QStringLiteral("<br>");
+    tip += line.toHtmlEscaped();
+  }
+  return tip + QStringLiteral("</p>");
+}
+
 QVariant FoundFilesModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
   const mosswick::FoundFileEntry* found = entry(index.row());
   if (!found) return {};
+  if (role == Qt::ToolTipRole) return entryToolTip(*found, formats_);
   return listText(found->name());
 }
 

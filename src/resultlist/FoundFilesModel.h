@@ -14,6 +14,9 @@
 // U+FFFD), and control characters and line or paragraph separators drawn as U+FFFD so that every
 // entry stays on its one line.
 QString listText(std::string_view bytes);
+// A row's tool tip: the whole name, directory, size and date, one line each, as rich text.
+QString entryToolTip(const mosswick::FoundFileEntry& entry,
+                     const mosswick::DateTimeFormats& formats);
 
 class FoundFilesModel : public QAbstractListModel, private mosswick::FoundFileList::Observer {
   Q_OBJECT

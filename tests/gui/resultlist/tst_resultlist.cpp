@@ -8,12 +8,20 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
+#include "TextRecorder.h"
+
+#include "app/AppWindows.h"
+#include "mainwindow/Main.h"
 #include "mainwindow/TrashDropTarget.h"
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesDelegate.h"
@@ -81,6 +89,24 @@ struct ListFixture {
   ColumnHeader* header;
   FoundFilesView* view;
 };
+
+QFont listFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(11);
+  font.setBold(true);
+  return font;
+}
+
+// The formats of a locale as the program reads them; an empty locale name gives the German
+// ones, an unknown locale empty formats.
+mosswick::DateTimeFormats formatsOf(const QByteArray& locale) {
+  if (locale.isEmpty()) return mosswick::GermanFormats();
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, locale.constData())) return {};
+  mosswick::DateTimeFormats formats = mosswick::LocaleFormats();
+  std::setlocale(LC_ALL, before.c_str());
+  return formats;
+}
 
 int rowInImage(const QRect& rowRect) {
   return rowRect.center().y();
@@ -283,9 +309,159 @@ class ResultListTest : public QObject {
     QFETCH(qint64, mtime);
     QFETCH(QStringList, texts);
     const auto entry = makeEntry(directory.toStdString(), name.toStdString(), size, mtime);
-    const FoundFileCells cells =
-        foundFileCells(entry, QRect(0, 0, 500, 16), 90, 160, 60, mosswick::GermanFormats());
+    const FoundFileCells cells = foundFileCells(entry, QRect(0, 0, 500, 16), 90, 160, 60,
+                                                mosswick::GermanFormats(), listFont());
     QCOMPARE((QStringList{cells.texts[0], cells.texts[1], cells.texts[2], cells.texts[3]}), texts);
+  }
+
+  // What the painting really writes, read back from a real paint of the list: every field is
+  // either its whole value or a part of it marked with "…" on the side where it was cut; it
+  // stays inside its column with room before the next one.
+  void fieldsNeverShowACutValue_data() {
+    QTest::addColumn<QByteArray>("locale");  // empty: the German formats
+    QTest::addColumn<int>("listWidth");
+    QTest::addColumn<QList<int>>("widths");   // empty: the standard widths
+    QTest::addColumn<QStringList>("values");  // size and date as formatted
+    QTest::addColumn<bool>("sizeWhole");
+    QTest::addColumn<int>("datePixels");  // 0: the date is cut, -1: not drawn at all
+    const QStringList german{"3.221.225.472", "15.12.2026 19:27"};
+    const QStringList english{"3,221,225,472", "12/15/2026 07:27 pm"};
+    // 404 is the list's width at the designed window size, 390 with the scroll bar.
+    QTest::newRow("de, designed") << QByteArray() << 404 << QList<int>{} << german << false << 11;
+    QTest::newRow("de, scroll bar") << QByteArray() << 390 << QList<int>{} << german << false << 9;
+    QTest::newRow("de, divider dragged")
+        << QByteArray() << 404 << QList<int>{130, 160, 60} << german << false << 0;
+    QTest::newRow("de, wide size column")
+        << QByteArray() << 600 << QList<int>{90, 160, 90} << german << true << 11;
+    QTest::newRow("de, columns past the edge")
+        << QByteArray() << 500 << QList<int>{300, 150, 60} << german << false << -1;
+    QTest::newRow("en_US, designed")
+        << QByteArray("en_US.UTF-8") << 404 << QList<int>{} << english << false << 9;
+    QTest::newRow("en_US, scroll bar")
+        << QByteArray("en_US.UTF-8") << 390 << QList<int>{} << english << false << 0;
+    QTest::newRow("en_US, wide") << QByteArray("en_US.UTF-8") << 600 << QList<int>{90, 160, 90}
+                                 << english << true << 11;
+  }
+  void fieldsNeverShowACutValue() {
+    QFETCH(QByteArray, locale);
+    QFETCH(int, listWidth);
+    QFETCH(QList<int>, widths);
+    QFETCH(QStringList, values);
+    QFETCH(bool, sizeWhole);
+    QFETCH(int, datePixels);
+    ListFixture f(listWidth);
+    f.formats = formatsOf(locale);
+    QVERIFY2(!f.formats.shortDate.empty(),
+             qPrintable("locale " + locale + " missing; scripts/install-deps.sh makes it"));
+    const QString name = "a-rather-long-file-name-kept-for-later-and-longer-than-any-column.tmp";
+    const QString directory = "/home/somebody/projects/with/a/long/path/";
+    f.list.append(makeEntry(directory.toStdString(), name.toStdString(), 3221225472, 1797362820));
+    f.list.append(makeEntry("/x/", "b.tmp", 7, 1797362820));
+    f.model().syncAppended();
+    for (int i = 0; i < widths.size(); ++i) f.header->resizeSection(i, widths[i]);
+    QCOMPARE(f.view->viewport()->width(), listWidth);
+
+    const QList<DrawnText> drawn = TextRecorder::textsOf(f.view->viewport());
+    const QRect row = f.view->visualRect(f.model().index(0));
+    QList<DrawnText> fields;
+    for (const DrawnText& text : drawn)
+      if (row.contains(text.box.center().toPoint())) fields << text;
+    std::sort(fields.begin(), fields.end(),
+              [](const DrawnText& a, const DrawnText& b) { return a.box.left() < b.box.left(); });
+    const auto rects = foundFileRects(row, f.header->sectionSize(0), f.header->sectionSize(1),
+                                      f.header->sectionSize(2));
+    const QStringList whole{name, directory, values[0], values[1]};
+    const QString ellipsis(QChar(0x2026));
+    QStringList shown(4);
+    for (int i = 0; i < fields.size(); ++i) {
+      const DrawnText& text = fields[i];
+      // The field whose column holds the text's start.
+      int field = 3;
+      while (field > 0 && text.box.left() < rects[field].left()) --field;
+      QVERIFY2(shown[field].isNull(), qPrintable("two texts in field " + QString::number(field)));
+      shown[field] = text.text;
+      const bool right = field >= 2;
+      const QRect& cell = rects[field];
+      const qreal end = std::min(cell.left() + cell.width(), listWidth);
+      QVERIFY2(text.box.left() >= cell.left() + (right ? FoundFileCells::kGap : 0) - 0.01 &&
+                   text.box.right() <= end + 0.01,
+               qPrintable(QString("'%1' at %2..%3 outside %4..%5")
+                              .arg(text.text)
+                              .arg(text.box.left())
+                              .arg(text.box.right())
+                              .arg(cell.left())
+                              .arg(end)));
+      if (right) QVERIFY(text.box.right() > end - 1);  // still right-aligned
+      if (i > 0) QVERIFY(text.box.left() >= fields[i - 1].box.right() + 2);
+      const QString& value = whole[field];
+      if (text.text != value) {
+        const QString kept = right ? text.text.mid(1) : text.text.chopped(1);
+        QVERIFY2((right ? text.text.startsWith(ellipsis) : text.text.endsWith(ellipsis)) &&
+                     !kept.isEmpty() && (right ? value.endsWith(kept) : value.startsWith(kept)),
+                 qPrintable("'" + text.text + "' misreads '" + value + "'"));
+        if (right) QVERIFY2(kept.front().isLetterOrNumber(), qPrintable(text.text));
+      }
+    }
+    QVERIFY(shown[0].endsWith(ellipsis));  // the long name and path are cut, with a mark
+    QVERIFY(shown[1].endsWith(ellipsis));
+    QCOMPARE(shown[2] == values[0], sizeWhole);
+    QVERIFY(!shown[2].isEmpty());
+    if (datePixels < 0) {
+      QVERIFY(shown[3].isNull());
+    } else {
+      QCOMPARE(shown[3] == values[1], datePixels > 0);
+      const DrawnText& date = fields.last();
+      QCOMPARE(date.text, shown[3]);
+      QCOMPARE(date.font.pixelSize(), datePixels > 0 ? datePixels : 11);
+    }
+    // The other fields keep the list's font.
+    for (int i = 0; i + 1 < fields.size(); ++i) QCOMPARE(fields[i].font.pixelSize(), 11);
+  }
+
+  // In the real window at its designed size, with and without the scroll bar.
+  void wholeDateAtTheDesignedWindowSize() {
+    CreateApplicationWindows();
+    MWMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MWMain));
+    QCOMPARE(MWMain->size(), QSize(589, 416));
+    FoundFilesView* view = MWMain->ListBoxFoundFiles;
+    for (const int count : {3, 40}) {
+      MWMain->foundFiles().clear();
+      for (int i = 0; i < count; ++i)
+        MWMain->foundFiles().append(makeEntry("/d/", "f" + std::to_string(i), 1234567, 1797362820));
+      MWMain->foundFilesModel()->syncAppended();
+      QTest::qWait(20);
+      QCOMPARE(view->verticalScrollBar()->isVisible(), count > 17);
+      QStringList dates, sizes;
+      for (const DrawnText& text : TextRecorder::textsOf(view->viewport())) {
+        if (text.box.left() >= 310)
+          dates << text.text;
+        else if (text.box.left() >= 252)
+          sizes << text.text;
+      }
+      QCOMPARE(dates.size(), std::min(count, view->viewport()->height() / 16 + 1));
+      QCOMPARE(dates.count(QStringLiteral("15.12.2026 19:27")), dates.size());
+      QCOMPARE(sizes.count(QStringLiteral("1.234.567")), dates.size());
+    }
+    DestroyApplicationWindows();
+  }
+
+  // Hovering a row shows all of it, however narrow the columns.
+  void rowToolTipShowsTheWholeEntry() {
+    ListFixture f(404);
+    f.list.append(makeEntry("/home/ann/<b>docs</b>/", "Big Backup.ISO", 3221225472, 1797362820));
+    f.model().syncAppended();
+    f.header->resizeSection(0, 20);
+    const QPoint at = f.centreOf(0);
+    QHelpEvent hover(QEvent::ToolTip, at, f.view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(f.view->viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QCOMPARE(shown.toPlainText().replace(QChar(0x2028), '\n'),
+             QString::fromUtf8("Name: big backup.iso\nPfad: /home/ann/<b>docs</b>/\n"
+                               "Größe: 3.221.225.472 Bytes\nDatum: 15.12.2026 19:27"));
+    QToolTip::hideText();
   }
 
   // One real paint: colours, clipping and alignment as the pixels show them.
@@ -305,10 +481,10 @@ class ResultListTest : public QObject {
     QCOMPARE(image.pixel(1, row0.top()), gray);
     QCOMPARE(image.pixel(1, rowInImage(row1)), highlight);
 
-    // The long name is clipped at 90 and draws nothing into the gap before the directory.
+    // The long name is elided before 90 and draws nothing into the gap before the directory.
     const auto name = inkSpan(image, row0, 0, 92, gray);
     QVERIFY(name.first >= 2);
-    QCOMPARE(name.second, 89);
+    QVERIFY2(name.second > 80 && name.second < 90, qPrintable(QString::number(name.second)));
     bool whiteInName = false;
     for (int x = 2; x < 90 && !whiteInName; ++x)
       whiteInName = image.pixel(x, rowInImage(row0)) == qRgb(255, 255, 255) ||
