@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QTranslator>
+
+#include <exception>
 
 #include "aboutbox/Unit1.h"
 #include "filterdialog/Unit3.h"
@@ -16,6 +19,11 @@ void SetUpApplication(QApplication& app) {
   if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(&qtTexts);
+  // The session may end the program without a further word once the log-out goes on.
+  static QMetaObject::Connection saving;
+  QObject::disconnect(saving);
+  saving = QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                            [](QSessionManager&) { SaveSettingsNow(); });
 }
 
 void CreateApplicationWindows() {
@@ -31,4 +39,17 @@ void DestroyApplicationWindows() {
   AboutBox = nullptr;
   delete MWMain;
   MWMain = nullptr;
+}
+
+void EndAsExitDoes() {
+  if (MWMain) MWMain->SpeedButtonExitClick();
+}
+
+void SaveSettingsNow() {
+  try {
+    if (Form3) Form3->WriteSettings();
+    if (MWMain) MWMain->WriteSettings();
+  } catch (const std::exception&) {
+    // Reported when the windows go and write again.
+  }
 }

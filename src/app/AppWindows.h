@@ -3,7 +3,8 @@
 
 class QApplication;
 
-// Title "Mosswick 1.2" and Qt's own German texts (key names in menus, standard dialogs).
+// Title "Mosswick 1.2" and Qt's own German texts (key names in menus, standard dialogs). A
+// session manager's request to save (the log-out has begun) writes the settings at once.
 void SetUpApplication(QApplication& app);
 
 // MWMain, AboutBox and Form3, in this order; each window's create handler runs in its
@@ -11,3 +12,10 @@ void SetUpApplication(QApplication& app);
 void CreateApplicationWindows();
 // Form3, AboutBox and MWMain, the reverse order; their destroy handlers write the settings.
 void DestroyApplicationWindows();
+
+// What "Beenden" does: a running walk stops at its next check and the loop ends. For the
+// system's requests to end the program.
+void EndAsExitDoes();
+// Both groups of settings as the windows have them now, written in the order their destroy
+// handlers write them; a failure is left for the end to report.
+void SaveSettingsNow();

@@ -238,9 +238,13 @@ void TForm3::FormCreate() {
   }
 }
 
+void TForm3::WriteSettings() {
+  mosswick::WriteUserExtensions([this](int field) { return userText(field); });
+}
+
 void TForm3::FormDestroy() {
   try {
-    mosswick::WriteUserExtensions([this](int field) { return userText(field); });
+    WriteSettings();
   } catch (const std::exception& e) {
     showApplicationError(QString::fromUtf8(e.what()));
   }

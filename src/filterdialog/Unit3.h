@@ -35,6 +35,9 @@ class TForm3 : public QDialog, public mosswick::FilterSelection {
   const std::vector<QCheckBox*>& pageBoxes(int page) const { return pageBoxes_.at(page); }
   QLineEdit* userEdit(int field) const { return edits_.at(static_cast<std::size_t>(field - 1)); }
 
+  // The ten edit texts as the destroy handler writes them. Throws ERegistryException.
+  void WriteSettings();
+
   PageControl* PageControl1;
   QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6, *TabSheet7,
       *TabSheet8;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "filterdialog/Unit3.h"
 #include "mainwindow/KeyPreview.h"
 #include "mainwindow/MessagePump.h"
+#include "mainwindow/ScreenPlacement.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/ToolbarDock.h"
 #include "resultlist/ColumnHeader.h"
@@ -54,10 +56,18 @@ DesktopSeams defaultSeams() {
   return seams;
 }
 
-// Placement values go straight to the window, each before the next is read.
+// Placement values go straight to the window, each before the next is read. When the reading
+// ends, however it ends, a window whose caption is on no screen is moved onto one.
 class WindowPlacement : public mosswick::PlacementTarget {
  public:
   explicit WindowPlacement(QWidget& window) : window_(window) {}
+  ~WindowPlacement() override {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+      screens.append(screen->availableGeometry());
+    const QPoint at = PlacementOnScreens(QRect(window_.pos(), window_.size()), screens);
+    if (at != window_.pos()) window_.move(at);
+  }
   void setTop(int top) override { window_.move(window_.x(), top); }
   void setLeft(int left) override { window_.move(left, window_.y()); }
   void setHeight(int height) override { window_.resize(window_.width(), height); }
@@ -140,9 +150,13 @@ void TMWMain::FormCreate() {
   }
 }
 
+void TMWMain::WriteSettings() {
+  mosswick::WriteMainPlacement(y(), x(), height(), width());
+}
+
 void TMWMain::FormDestroy() {
   try {
-    mosswick::WriteMainPlacement(y(), x(), height(), width());
+    WriteSettings();
   } catch (const std::exception& error) {
     showApplicationError(QString::fromUtf8(error.what()));
   }

@@ -126,6 +126,8 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void DeleteAllFiles();
   void ResetColumnWidths();
   void ShowIdleStatus();
+  // The placement as the destroy handler writes it. Throws ERegistryException.
+  void WriteSettings();
 
   // WalkHost
   bool abortRequested() const override { return AbortRequested; }

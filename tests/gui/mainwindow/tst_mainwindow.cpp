@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <signal.h>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +26,7 @@
 #include "DialogAnswerer.h"
 #include "aboutbox/Unit1.h"
 #include "app/AppWindows.h"
+#include "app/TerminationSignals.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/StatusLine.h"
@@ -802,25 +806,32 @@ class MainWindowTest : public QObject {
   }
 
   void leavingDuringAScanEndsTheLoopOnceTheWalkStops_data() {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("Alt+F4") << false;
-    QTest::newRow("close box") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Alt+F4") << "Alt+F4";
+    QTest::newRow("close box") << "close box";
+    // The handler only marks the signal; the scan's next pump reads it.
+    QTest::newRow("SIGTERM") << "SIGTERM";
   }
   void leavingDuringAScanEndsTheLoopOnceTheWalkStops() {
-    QFETCH(bool, closeBox);
+    QFETCH(QString, how);
     makeFile("a.tmp");
     makeFile("sub/b.tmp");
     openWindow();
     TMWMain& w = window();
+    TerminationSignals ending(EndAsExitDoes);
     bool scanReturned = false;
     QTimer::singleShot(0, [&] {
-      atFirstPump([&] {
-        if (closeBox)
-          w.close();
-        else
-          QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
-                          Qt::Key_F4, Qt::AltModifier);
-      });
+      if (how == "SIGTERM") {
+        ::raise(SIGTERM);
+      } else {
+        atFirstPump([&] {
+          if (how == "close box")
+            w.close();
+          else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                            Qt::Key_F4, Qt::AltModifier);
+        });
+      }
       scanTree();
       scanReturned = true;
     });
@@ -832,7 +843,31 @@ class MainWindowTest : public QObject {
     QVERIFY(scanReturned);
     QVERIFY(w.AbortRequested);
     QCOMPARE(listedNames(), QStringList{"a.tmp"});
-    QVERIFY(!w.isVisible());
+    QCOMPARE(ending.received(), how == "SIGTERM");
+  }
+
+  // What a session manager's request to save writes: the settings as the windows have them now.
+  void savingForTheSessionWritesBothGroupsNow() {
+    openWindow();
+    TMWMain& w = window();
+    w.move(40, 30);
+    Form3->userEdit(2)->setText(".NEU");
+    SaveSettingsNow();
+    struct Recorder : mosswick::PlacementTarget {
+      QPoint at;
+      void setTop(int v) override { at.setY(v); }
+      void setLeft(int v) override { at.setX(v); }
+      void setHeight(int) override {}
+      void setWidth(int) override {}
+    } recorder;
+    mosswick::ReadMainPlacement(recorder);
+    QCOMPARE(recorder.at, QPoint(40, 30));
+    std::string second;
+    mosswick::ReadUserExtensions([&](int field, const std::string& text) {
+      if (field == 2) second = text;
+    });
+    QCOMPARE(second, ".NEU");
+    QVERIFY(w.isVisible());
   }
 
   void settingsThatCannotBeWrittenAreReportedInOrder() {
@@ -915,10 +950,25 @@ class MainWindowTest : public QObject {
                                    "\"Top\"=dword:00000014\r\n\"Left\"=dword:0000001e\r\n"
                                    "\"height\"=dword:00000032\r\n\"width\"=dword:000007d0\r\n"
                             << QRect(30, 20, 800, 90) << "";
-    QTest::newRow("negative") << key +
-                                     "\"Top\"=dword:ffffffce\r\n\"Left\"=dword:ffffff9c\r\n"
-                                     "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
-                              << QRect(-100, -50, 500, 400) << "";
+    // The offscreen screen is 800 x 600 at 0, 0. A caption that can be reached stays where it
+    // is; one that cannot is brought onto the screen, the size kept.
+    QTest::newRow("partly off") << key +
+                                       "\"Top\"=dword:00000014\r\n\"Left\"=dword:ffffff9c\r\n"
+                                       "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
+                                << QRect(-100, 20, 500, 400) << "";
+    QTest::newRow("caption above the screen")
+        << key +
+               "\"Top\"=dword:ffffffce\r\n\"Left\"=dword:ffffff9c\r\n"
+               "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
+        << QRect(0, 0, 500, 400) << "";
+    QTest::newRow("far out") << key +
+                                    "\"Top\"=dword:fffe7960\r\n\"Left\"=dword:80000000\r\n"
+                                    "\"height\"=dword:7fffffff\r\n\"width\"=dword:ffffffff\r\n"
+                             << QRect(0, 0, 220, 600) << "";
+    QTest::newRow("far out, width missing")
+        << key +
+               "\"Top\"=dword:fffe7960\r\n\"Left\"=dword:00001388\r\n\"height\"=dword:00000190\r\n"
+        << QRect(211, 0, 589, 400) << QString::fromUtf8("Konnte Daten für 'width' nicht holen.");
     QTest::newRow("left missing") << key + "\"Top\"=dword:00000014\r\n\"height\"=dword:00000190\r\n"
                                   << QRect(257, 20, 589, 416)
                                   << QString::fromUtf8("Konnte Daten für 'Left' nicht holen.");

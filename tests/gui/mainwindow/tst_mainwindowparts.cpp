@@ -8,11 +8,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
 #include "mainwindow/KeyPreview.h"
 #include "mainwindow/MessagePump.h"
+#include "mainwindow/ScreenPlacement.h"
 #include "mainwindow/StatusLine.h"
 
 namespace {
@@ -206,6 +208,47 @@ class MainWindowPartsTest : public QObject {
     preview.addFloatingPart(floating);
     QTest::keyClick(floatingEdit, Qt::Key_X);
     QCOMPARE(seen, 1);
+  }
+
+  void placementOnScreens_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("placed");
+    const QList<QRect> one{{0, 0, 800, 600}};
+    const QList<QRect> twoSideBySide{{0, 0, 1920, 1080}, {-1280, 56, 1280, 1024}};
+    // Kept: the caption can be grabbed on a screen, however much of the rest is off it.
+    QTest::newRow("inside") << QRect(100, 100, 500, 400) << one << QPoint(100, 100);
+    QTest::newRow("mostly off to the left") << QRect(-452, 20, 500, 400) << one << QPoint(-452, 20);
+    QTest::newRow("mostly below") << QRect(100, 576, 500, 400) << one << QPoint(100, 576);
+    QTest::newRow("on the left screen")
+        << QRect(-1000, 100, 500, 400) << twoSideBySide << QPoint(-1000, 100);
+    QTest::newRow("no screens known")
+        << QRect(-5000, -5000, 500, 400) << QList<QRect>{} << QPoint(-5000, -5000);
+    // Moved onto the nearest screen, whole where it fits.
+    QTest::newRow("caption above the screen") << QRect(100, -10, 500, 400) << one << QPoint(100, 0);
+    QTest::newRow("caption below the screen")
+        << QRect(100, 577, 500, 400) << one << QPoint(100, 200);
+    QTest::newRow("too little of the caption") << QRect(-453, 20, 500, 400) << one << QPoint(0, 20);
+    QTest::newRow("under a top panel")
+        << QRect(100, 10, 500, 400) << QList<QRect>{{0, 30, 800, 570}} << QPoint(100, 30);
+    QTest::newRow("far out, as a hand-edited file has it")
+        << QRect(INT_MIN, -100000, 220, 600) << one << QPoint(0, 0);
+    QTest::newRow("at the far end")
+        << QRect(INT_MAX - 219, INT_MAX - 89, 220, 90) << one << QPoint(580, 510);
+    QTest::newRow("on a monitor since unplugged")
+        << QRect(2500, 300, 500, 400) << QList<QRect>{{0, 0, 1920, 1080}} << QPoint(1420, 300);
+    QTest::newRow("nearer the left screen")
+        << QRect(-3000, 500, 500, 400) << twoSideBySide << QPoint(-1280, 500);
+    QTest::newRow("above the left screen's top")
+        << QRect(-1000, 20, 500, 400) << twoSideBySide << QPoint(-1000, 56);
+    QTest::newRow("larger than the screen")
+        << QRect(-50, -50, 800, 600) << QList<QRect>{{0, 0, 640, 480}} << QPoint(0, 0);
+  }
+  void placementOnScreens() {
+    QFETCH(QRect, frame);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, placed);
+    QCOMPARE(PlacementOnScreens(frame, screens), placed);
   }
 };
 
