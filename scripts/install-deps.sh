@@ -9,6 +9,8 @@ packages=(
   xvfb xauth clang-format fonts-liberation
   e2fsprogs btrfs-progs
   locales
+  # the Debian package and scripts/package-check.sh
+  librsvg2-bin file lintian appstream desktop-file-utils openbox xdotool imagemagick
 )
 
 sudo_cmd=()
