@@ -14,6 +14,8 @@
 
 namespace mosswick {
 
+inline constexpr std::string_view kRegistryFileHeader = "Windows Registry Editor Version 5.00";
+
 inline constexpr std::uint32_t kRegNone = 0;
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;

@@ -9,6 +9,9 @@ namespace mosswick {
 inline char asciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
+inline char16_t asciiLower(char16_t c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
 inline char asciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
@@ -23,6 +26,21 @@ inline std::string asciiUpper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = asciiUpper(c);
   return out;
+}
+
+// Equal but for the case of ASCII letters, as registry names and version resource keys compare.
+template <typename Char>
+bool equalIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  return true;
+}
+inline bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return equalIgnoringAsciiCase<char>(a, b);
+}
+inline bool equalIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+  return equalIgnoringAsciiCase<char16_t>(a, b);
 }
 
 }  // namespace mosswick

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "text/AsciiCase.h"
+#include "text/Utf16.h"
+
 namespace mosswick {
 
 namespace {
@@ -29,97 +32,6 @@ std::uint16_t ReadU16(std::span<const std::uint8_t> data, std::size_t at) {
 std::uint32_t ReadU32(std::span<const std::uint8_t> data, std::size_t at) {
   return static_cast<std::uint32_t>(ReadU16(data, at)) |
          (static_cast<std::uint32_t>(ReadU16(data, at + 2)) << 16);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Unpaired surrogates become U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
-}
-
-// Invalid UTF-8 bytes become U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80           ? 0
-                : (lead >> 5) == 0x6  ? 1
-                : (lead >> 4) == 0xE  ? 2
-                : (lead >> 3) == 0x1E ? 3
-                                      : -1;
-    char32_t c = extra == 0   ? lead
-                 : extra == 1 ? (lead & 0x1F)
-                 : extra == 2 ? (lead & 0x0F)
-                              : (lead & 0x07);
-    bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    constexpr std::array<char32_t, 4> kMinimum{0, 0x80, 0x800, 0x10000};
-    if (valid && (c < kMinimum[static_cast<std::size_t>(extra)] || c > 0x10FFFF ||
-                  (c >= 0xD800 && c <= 0xDFFF))) {
-      valid = false;
-    }
-    if (!valid) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
-
-char16_t AsciiLower(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? c - u'A' + u'a' : c;
-}
-
-bool SameKey(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 class Writer {
@@ -284,10 +196,10 @@ const VersionInfo::Block* VersionInfo::find(std::string_view path) const {
       continue;
     }
     const std::size_t next = std::min(path.find('\\', at), path.size());
-    const std::u16string name = Utf8ToUtf16(path.substr(at, next - at));
+    const std::u16string name = Utf8ToUtf16(path.substr(at, next - at), Utf16Policy::Replace);
     const Block* found = nullptr;
     for (const Block& child : block->children) {
-      if (SameKey(child.key, name)) {
+      if (equalIgnoringAsciiCase(child.key, name)) {
         found = &child;
         break;
       }
@@ -313,7 +225,7 @@ std::string VersionInfo::stringTableKey() const {
 std::optional<std::string> VersionInfo::queryString(std::string_view path) const {
   const Block* block = find(path);
   if (!block || block == &root_ || block->type != kTypeText) return std::nullopt;
-  return Utf16ToUtf8(ValueText(*block));
+  return Utf16ToUtf8(ValueText(*block), Utf16Policy::Replace);
 }
 
 std::string VersionInfo::stringEntry(std::string_view name) const {
@@ -369,12 +281,13 @@ std::vector<std::uint8_t> BuildVersionResource(const VersionResourceContent& con
   if (!content.stringTables.empty()) {
     const std::size_t info = w.begin(u"StringFileInfo", 0, kTypeText);
     for (const VersionStringTable& table : content.stringTables) {
-      const std::size_t tableStart = w.begin(Utf8ToUtf16(table.key), 0, kTypeText);
+      const std::size_t tableStart =
+          w.begin(Utf8ToUtf16(table.key, Utf16Policy::Replace), 0, kTypeText);
       for (const auto& [name, value] : table.strings) {
-        const std::u16string text = Utf8ToUtf16(value);
+        const std::u16string text = Utf8ToUtf16(value, Utf16Policy::Replace);
         if (text.size() + 1 > 0xFFFF) throw std::length_error("version string too long");
-        const std::size_t entry =
-            w.begin(Utf8ToUtf16(name), static_cast<std::uint16_t>(text.size() + 1), kTypeText);
+        const std::size_t entry = w.begin(Utf8ToUtf16(name, Utf16Policy::Replace),
+                                          static_cast<std::uint16_t>(text.size() + 1), kTypeText);
         for (char16_t c : text) w.u16(c);
         w.u16(0);
         w.end(entry);
