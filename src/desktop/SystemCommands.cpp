@@ -1,12 +1,13 @@
 #include "desktop/SystemCommands.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,37 @@ bool Launcher::startDetached(const QString& program, const QStringList& argument
 }
 
 bool Launcher::openUrl(const QUrl& url) {
-  return QDesktopServices::openUrl(url);
+  // QDesktopServices::openUrl reports success as soon as the opener starts, even when nothing
+  // can open the address. The opener's own exit status says whether it could.
+  auto* opener = new QProcess;
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments({url.toString(QUrl::FullyEncoded)});
+  // No pipes: an opener that goes on running as the browser must never block on them.
+  opener->setStandardInputFile(QProcess::nullDevice());
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  opener->start();
+  if (!opener->waitForStarted()) {
+    delete opener;
+    return false;
+  }
+  // Messages run while the opener decides, as they do during a scan.
+  QEventLoop verdict;
+  QTimer patience;
+  patience.setSingleShot(true);
+  QObject::connect(&patience, &QTimer::timeout, &verdict, &QEventLoop::quit);
+  QObject::connect(opener, &QProcess::finished, &verdict, &QEventLoop::quit);
+  patience.start(openerPatienceMs);
+  if (opener->state() != QProcess::NotRunning) verdict.exec();
+  if (opener->state() != QProcess::NotRunning) {
+    // Still at work after a while: it has started a program with the address, which runs in
+    // its place. It is left running, also when this program ends.
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return true;
+  }
+  const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+  delete opener;
+  return opened;
 }
 
 void SetLauncher(Launcher* launcher) {

@@ -17,8 +17,12 @@ class Launcher {
   virtual ~Launcher() = default;
   // Starts `program` (looked up in the search path) without waiting; false if it cannot start.
   virtual bool startDetached(const QString& program, const QStringList& arguments);
-  // Hands the address to the desktop's handler; false if there is none or it fails.
+  // Hands the address to the desktop's opener ("xdg-open") and waits for its verdict, letting
+  // messages run meanwhile: false when there is no opener or it exits with a failure. An opener
+  // still running after openerPatienceMs has started a program with the address: success.
   virtual bool openUrl(const QUrl& url);
+
+  int openerPatienceMs = 5000;
 };
 
 void SetLauncher(Launcher* launcher);  // nullptr: the desktop's own again

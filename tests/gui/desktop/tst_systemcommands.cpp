@@ -190,6 +190,74 @@ class SystemCommandsTest : public QObject {
     }
   }
 
+  // The desktop's real opener decides by its exit status. Stand-ins on an otherwise empty
+  // search path: xdg-open exiting as the row says (3: nothing can open the address), firefox
+  // where the row has it; each writes what it was asked to the log.
+  void openerExitStatusDecides_data() {
+    QTest::addColumn<QString>("opener");  // the stand-in's body after logging
+    QTest::addColumn<bool>("firefox");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QStringList>("boxes");
+    const QString folder = QUrl::fromLocalFile(QDir::currentPath()).toString();
+    const QString web(kMakerWebsite);
+    QTest::newRow("opener fails") << "exit 3" << false
+                                  << QStringList{"xdg-open " + folder, "xdg-open " + web}
+                                  << QStringList{"Fehler", "Mosswick 1.2"};
+    QTest::newRow("opener fails, firefox there")
+        << "exit 3" << true
+        << QStringList{"xdg-open " + folder, "xdg-open " + web, "firefox " + web}
+        << QStringList{"Fehler"};
+    QTest::newRow("opener succeeds")
+        << "exit 0" << true << QStringList{"xdg-open " + folder, "xdg-open " + web}
+        << QStringList{};
+    // Still running when the patience ends: it runs the handler in its place, and goes on.
+    QTest::newRow("opener still busy")
+        << "/bin/sleep 1; echo \"finished $1\" >> \"$LOG\"; exit 3" << true
+        << QStringList{"xdg-open " + folder, "xdg-open " + web, "finished " + folder,
+                       "finished " + web}
+        << QStringList{};
+  }
+  void openerExitStatusDecides() {
+    QFETCH(QString, opener);
+    QFETCH(bool, firefox);
+    QFETCH(QStringList, started);
+    QFETCH(QStringList, boxes);
+    QTemporaryDir bin;
+    const QString log = bin.filePath("log");
+    auto standIn = [&](const QString& name, const QString& body) {
+      QFile script(bin.filePath(name));
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write(QString("#!/bin/sh\nLOG='%1'\necho \"%2 $1\" >> \"$LOG\"\n%3\n")
+                       .arg(log, name, body)
+                       .toUtf8());
+      script.close();
+      QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    standIn("xdg-open", opener);
+    if (firefox) standIn("firefox", "exit 0");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    Launcher desktop;
+    desktop.openerPatienceMs = 500;
+    SetLauncher(&desktop);
+    {
+      DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
+      StartExplorer(&owner);
+      OpenMakerWebsite(&owner);
+      QTest::qWait(20);
+      QCOMPARE(answerer.captions, boxes);
+    }
+    SetLauncher(&launcher);
+    qputenv("PATH", path);
+    const auto logged = [&] {
+      QFile file(log);
+      return file.open(QIODevice::ReadOnly)
+                 ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                 : QStringList();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(logged(), started, 5000);
+  }
+
   // No help beside the program: the help window says so; the program shows no box.
   void missingHelpIsReportedByTheHelpWindow() {
     QTemporaryDir elsewhere;
