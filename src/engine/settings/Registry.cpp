@@ -26,12 +26,13 @@ bool hasLineBreakOrZero(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// The full path of a key below the root, or nothing for a path no key can have.
+// The full path of a key below the root, or nothing for a path no key can have: one that could
+// not be written to the settings file so that it reads back (empty names, line breaks).
 std::optional<std::string> fullPath(std::string_view key) {
   if (key.starts_with('\\')) key.remove_prefix(1);
   if (key.ends_with('\\')) key.remove_suffix(1);
   if (key.empty()) return std::string(kRoot);
-  if (key.starts_with('\\') || key.find("\\\\") != std::string_view::npos ||
+  if (key.starts_with('\\') || key.ends_with('\\') || key.find("\\\\") != std::string_view::npos ||
       hasLineBreakOrZero(key))
     return std::nullopt;
   return std::string(kRoot) + "\\" + std::string(key);
@@ -57,25 +58,23 @@ std::string systemErrorText(int error) {
   }
 }
 
+enum class StoreState { Read, Damaged, Unreadable };
+
 // A missing file is an empty store. A damaged or unreadable one gives nothing, and the reason.
-std::optional<RegistryData> readStore(const SettingsStore& store, std::string& reason,
-                                      bool& unreadable) {
+StoreState readStore(const SettingsStore& store, RegistryData& data, std::string& reason) {
   std::string bytes;
   int error = 0;
   switch (store.read(bytes, error)) {
     case SettingsStore::ReadStatus::Missing:
-      return RegistryData{};
+      data = RegistryData{};
+      return StoreState::Read;
     case SettingsStore::ReadStatus::Failed:
       reason = systemErrorText(error);
-      unreadable = true;
-      return std::nullopt;
+      return StoreState::Unreadable;
     case SettingsStore::ReadStatus::Read:
       break;
   }
-  RegistryData data;
-  if (ParseRegistryFile(bytes, data, reason)) return data;
-  unreadable = false;
-  return std::nullopt;
+  return ParseRegistryFile(bytes, data, reason) ? StoreState::Read : StoreState::Damaged;
 }
 
 }  // namespace
@@ -85,51 +84,72 @@ Registry::Registry() : store_(DefaultSettingsPath()) {}
 Registry::~Registry() = default;
 
 const RegistryData& Registry::loaded() {
-  if (data_) return *data_;
-  std::string reason;
-  bool unreadable = false;
-  if (auto data = readStore(store_, reason, unreadable)) return data_.emplace(std::move(*data));
+  if (!load()) {
+    throw ERegistryException("Die Einstellungsdatei '" + store_.path() +
+                             "' kann nicht gelesen werden (" + unreadable_ +
+                             ") und bleibt, wie sie ist; es gelten die Voreinstellungen");
+  }
+  return *data_;
+}
 
-  // Look again under the lock: another instance may just have replaced the file. A file still
-  // damaged is kept aside for the user, never overwritten by a later write.
-  std::string text = "Die Einstellungsdatei '" + store_.path() + "' " +
-                     (unreadable ? "kann nicht gelesen werden (" : "ist beschädigt (");
-  int error = 0;
-  if (store_.lock(error)) {
-    if (auto data = readStore(store_, reason, unreadable)) {
-      store_.unlock();
-      return data_.emplace(std::move(*data));
+bool Registry::load() {
+  if (data_) return true;
+  RegistryData data;
+  std::string reason;
+  StoreState state = readStore(store_, data, reason);
+  if (state == StoreState::Damaged) {
+    // Look again under the lock: another instance may just have replaced the file. A file still
+    // damaged is kept aside for the user, never overwritten by a later write.
+    const std::string text = "Die Einstellungsdatei '" + store_.path() + "' ist beschädigt (";
+    int error = 0;
+    if (!store_.lock(error)) {
+      throw ERegistryException(text + reason +
+                               ") und konnte nicht beiseitegelegt werden; es gelten die "
+                               "Voreinstellungen");
     }
+    state = readStore(store_, data, reason);
     std::string aside;
-    const bool moved = store_.setAside(aside, error);
+    const bool moved = state == StoreState::Damaged && store_.setAside(aside, error);
     store_.unlock();
     if (moved) {
       throw ERegistryException(text + reason + ") und wurde als '" + aside +
                                "' beiseitegelegt; es gelten die Voreinstellungen");
     }
+    if (state == StoreState::Damaged) {
+      throw ERegistryException(text + reason +
+                               ") und konnte nicht beiseitegelegt werden; es gelten die "
+                               "Voreinstellungen");
+    }
   }
-  throw ERegistryException(text + reason +
-                           ") und konnte nicht beiseitegelegt werden; es gelten die "
-                           "Voreinstellungen");
+  if (state == StoreState::Unreadable) {
+    // Nothing of it is known, so nothing may replace it: left where it is, for the user.
+    unreadable_ = reason;
+    return false;
+  }
+  data_.emplace(std::move(data));
+  return true;
 }
 
 bool Registry::beginChange() {
   if (store_.locked()) return true;
   int error = 0;
   if (!store_.lock(error)) return false;
+  RegistryData fresh;
   std::string reason;
-  bool unreadable = false;
-  auto fresh = readStore(store_, reason, unreadable);
-  if (!fresh) {
+  StoreState state = readStore(store_, fresh, reason);
+  if (state == StoreState::Damaged) {
     // Damaged since it was read: keep it for the user and start a new file with this change.
     std::string aside;
-    if (store_.setAside(aside, error)) fresh.emplace();
+    if (store_.setAside(aside, error)) {
+      fresh = RegistryData{};
+      state = StoreState::Read;
+    }
   }
-  if (!fresh) {
+  if (state != StoreState::Read) {  // a file that cannot be read is never replaced
     store_.unlock();
     return false;
   }
-  data_ = std::move(*fresh);
+  data_ = std::move(fresh);
   return true;
 }
 
@@ -161,6 +181,8 @@ bool Registry::OpenKey(const std::string& key, bool canCreate) {
   // A group is about to write: read the store under the lock now, so that a file damaged since
   // the start is set aside here instead of stopping the writing.
   if (grouping_ && !beginChange()) return false;
+  // A key of a store that cannot be read cannot be opened; KeyExists is what reports it.
+  if (!load()) return false;
   if (!keyExists(*full)) {
     if (!canCreate || !beginChange()) return false;
     const bool missing = !data_->keyExists(*full);

@@ -25,11 +25,13 @@ class Registry {
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
+  // A damaged settings file is set aside and throws from here or from OpenKey, whichever touches
+  // the store first; inside a group it is set aside without a throw, so that the writing goes
+  // on. A file that cannot be read (no permission, an I/O error, no regular file, too large)
+  // throws from here and is left alone: no later write replaces it.
   bool KeyExists(const std::string& key);
   // Opens the key, or with canCreate creates it and every missing key above it. False leaves no
-  // key open. A damaged or unreadable settings file is set aside and throws from here or from
-  // KeyExists, whichever touches the store first; inside a group it is set aside without a throw,
-  // so that the writing goes on.
+  // key open; so does a settings file that cannot be read.
   bool OpenKey(const std::string& key, bool canCreate);
 
   // Missing value, size 0 or no open key: "". Otherwise REG_SZ or REG_EXPAND_SZ (verbatim), up to
@@ -52,7 +54,10 @@ class Registry {
   const std::string& StorePath() const { return store_.path(); }
 
  private:
+  // The store's data; throws for a file that cannot be read, as load() gives false for it.
   const RegistryData& loaded();
+  // Reads the store when first needed. Throws for a damaged file (after setting it aside).
+  bool load();
   bool keyExists(const std::string& fullKey);
   // A change locks the store and reads it afresh, so that only this change is added to what
   // other instances wrote; outside a group it is written and unlocked at its end.
@@ -62,6 +67,7 @@ class Registry {
 
   SettingsStore store_;
   std::optional<RegistryData> data_;
+  std::string unreadable_;                 // why the file could not be read
   std::optional<std::string> currentKey_;  // full path with the root
   bool grouping_ = false;
   bool groupDirty_ = false;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "SettingsHome.h"
@@ -122,20 +123,83 @@ TEST(RegistryStore, ADamagedFileIsReportedOnceKeptAsideAndNeverOverwritten) {
   EXPECT_EQ(SettingsHome::readFile(home.directory() + "/" + aside[1]), kDamaged + "more");
 }
 
-TEST(RegistryStore, AnUnreadableStoreIsReportedAndSetAside) {
+// Ways the store file can be there but not readable. Each gives its reason; the last one needs a
+// user that permissions apply to, so as root it runs in a child process as "nobody".
+struct Unreadable {
+  const char* name;
+  std::function<void(SettingsHome&)> make;
+  const char* reason;
+  bool asNobody = false;
+};
+
+const Unreadable kUnreadable[] = {
+    {"Directory",
+     [](SettingsHome& h) { h.tree.fileWithText("config/mosswick/settings.reg/inside", "kept"); },
+     "an ihrer Stelle steht ein Verzeichnis"},
+    {"Fifo", [](SettingsHome& h) { h.tree.fifo("config/mosswick/settings.reg"); },
+     "keine gewöhnliche Datei"},
+    {"TooLarge",
+     [](SettingsHome& h) {
+       h.writeStore(kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".X\"\r\n" +
+                    std::string(16 * 1024 * 1024, ';'));
+     },
+     "die Datei ist zu groß"},
+    {"NoPermission",
+     [](SettingsHome& h) {
+       h.writeStore(kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".X\"\r\n");
+       ::chmod(h.storePath().c_str(), 0200);
+     },
+     "keine Berechtigung", true},
+};
+
+class UnreadableStore : public ::testing::TestWithParam<Unreadable> {};
+
+// Only a file that was read and could not be parsed is put aside. One that cannot be read is
+// reported once at the start, left where it is, and not replaced at the end: the writes fail.
+TEST_P(UnreadableStore, IsReportedLeftAloneAndNotReplaced) {
+  const Unreadable& c = GetParam();
   SettingsHome home;
-  home.tree.fileWithText("config/mosswick/settings.reg/inside", "kept");  // a directory
-  NoTarget target;
-  const std::string error = errorOf([&] { ReadMainPlacement(target); });
-  EXPECT_TRUE(error.starts_with("Die Einstellungsdatei '" + home.storePath() +
-                                "' kann nicht gelesen werden (an ihrer Stelle steht ein "
-                                "Verzeichnis) und wurde als '"))
-      << error;
-  const auto aside = asideFiles(home);
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(SettingsHome::readFile(home.directory() + "/" + aside[0] + "/inside"), "kept");
-  ReadUserExtensions([](int, const std::string& text) { EXPECT_EQ(text, ""); });
+  c.make(home);
+  struct stat before;
+  ASSERT_EQ(::lstat(home.storePath().c_str(), &before), 0);
+  const auto run = [&] {
+    std::string log;
+    NoTarget target;
+    log += errorOf([&] { ReadMainPlacement(target); }) + "|" + std::to_string(target.calls);
+    log += errorOf(
+        [&] { ReadUserExtensions([&](int, const std::string& text) { log += "|" + text; }); });
+    log += "|" + errorOf([] { WriteUserExtensions([](int) { return ".Y"; }); });
+    log += "|" + errorOf([] { WriteMainPlacement(1, 2, 3, 4); });
+    return log;
+  };
+  std::string log;
+  if (c.asNobody && ::geteuid() == 0) {
+    // The settings home is the child's own, as it would be a user's.
+    ASSERT_EQ(::chown(home.tree.root().c_str(), 65534, 65534), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.tree.root()))
+      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    log = Child([&] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) return std::string("setuid failed");
+            return run();
+          }).result();
+  } else {
+    log = run();
+  }
+  EXPECT_EQ(log, "Die Einstellungsdatei '" + home.storePath() + "' kann nicht gelesen werden (" +
+                     c.reason +
+                     ") und bleibt, wie sie ist; es gelten die Voreinstellungen|0|||||||||||"
+                     "Konnte Daten für 'NR1' nicht setzen|Konnte Daten für 'Top' nicht setzen");
+  struct stat after;
+  ASSERT_EQ(::lstat(home.storePath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(asideFiles(home), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableStore, ::testing::ValuesIn(kUnreadable),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RegistryStore, AFileDamagedBeforeAWriteIsKeptAsideAndTheWriteGoesOn) {
   SettingsHome home;

@@ -166,6 +166,29 @@ TEST(Registry, KeyTestOpenAndCreate) {
                                    "\"Top\"=dword:ffffffff\r\n\r\n");
 }
 
+// A key is opened only if the file it is written to reads back: otherwise the next start would
+// find the whole store damaged and set it aside.
+TEST(Registry, KeysThatWouldNotReadBackAreRefused) {
+  SettingsHome home;
+  for (const std::string& bad :
+       std::vector<std::string>{"Software\\Trail\\\\", "\\\\Software", "Software\\\\Trail",
+                                "Soft\rware", "Soft\nware", std::string("Soft\0ware", 9)}) {
+    Registry registry;
+    EXPECT_FALSE(registry.OpenKey(bad, true)) << bad;
+    EXPECT_FALSE(registry.KeyExists(bad)) << bad;
+  }
+  EXPECT_FALSE(home.readStore());
+  {
+    Registry registry;  // one backslash at either end is no part of the name
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Trail\\", true));
+    registry.WriteInteger("x", 1);
+  }
+  Registry again;
+  EXPECT_EQ(errorOf([&] { EXPECT_TRUE(again.KeyExists("Software\\Trail")); }), "");
+  for (const std::string& name : home.directoryEntries())
+    EXPECT_FALSE(name.starts_with("settings.reg.damaged")) << name;
+}
+
 TEST(Registry, WritesChangeOnlyTheirOwnValuesAndKeepEverythingElseByteForByte) {
   SettingsHome home;
   const std::string foreign = std::string(kStoreHeader) +
