@@ -17,6 +17,9 @@
 
 #include "aboutbox/ProgramVersionResource.h"
 #include "version/VersionInfo.h"
+#include "widgets/UiFonts.h"
+#include "widgets/UiText.h"
+#include "widgets/WindowPictures.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -24,76 +27,7 @@ namespace {
 
 const char* const kRightsNotice = "\u00A9 2026 Quarnex. Alle Rechte vorbehalten.";
 
-QFont dialogFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(11);
-  return font;
-}
-
-QFont fontOf(const QStringList& families, int pixels, int weight = QFont::Normal) {
-  QFont font;
-  font.setFamilies(families);
-  font.setPixelSize(pixels);
-  font.setWeight(QFont::Weight(weight));
-  return font;
-}
-
-// Text centred across the 400-pixel picture at height centreY, outlined, over a soft shadow.
-void DrawShadedText(QPainter& p, const QFont& font, const QString& text, int centreY,
-                    const QBrush& fill, const QColor& outline) {
-  QPainterPath path;
-  path.addText(0, 0, font, text);
-  const QRectF box = path.boundingRect();
-  path.translate(200 - box.center().x(), centreY - box.center().y());
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(30, 0, 50, 160));
-  p.drawPath(path.translated(4, 4));
-  p.setBrush(fill);
-  p.setPen(QPen(outline, 1.5));
-  p.drawPath(path);
-}
-
 }  // namespace
-
-QPixmap TitlePicture() {
-  QPixmap picture(400, 290);
-  QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing);
-
-  QLinearGradient violet(0, 0, 400, 290);
-  violet.setColorAt(0, QColor(70, 10, 110));
-  violet.setColorAt(0.55, QColor(128, 40, 170));
-  violet.setColorAt(1, QColor(60, 0, 90));
-  p.fillRect(picture.rect(), violet);
-
-  // A soft glow behind the name and a few rings for depth.
-  QRadialGradient glow(QPointF(200, 120), 190);
-  glow.setColorAt(0, QColor(220, 160, 255, 120));
-  glow.setColorAt(1, QColor(220, 160, 255, 0));
-  p.fillRect(picture.rect(), glow);
-  p.setBrush(Qt::NoBrush);
-  for (int i = 0; i < 6; ++i) {
-    p.setPen(QPen(QColor(255, 255, 255, 28 - 4 * i), 2));
-    p.drawEllipse(QPointF(330, 40), 60 + 28 * i, 60 + 28 * i);
-  }
-
-  const QStringList display{QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
-                            QStringLiteral("serif")};
-  QLinearGradient silver(0, 80, 0, 160);
-  silver.setColorAt(0, Qt::white);
-  silver.setColorAt(1, QColor(225, 200, 255));
-  DrawShadedText(p, fontOf(display, 62, QFont::Bold), QStringLiteral("Mosswick"), 125, silver,
-                 QColor(40, 0, 70));
-  DrawShadedText(p, fontOf(display, 64, QFont::Bold), QStringLiteral("1.2"), 200,
-                 QColor(255, 215, 90), QColor(90, 50, 0));
-
-  p.setPen(QColor(235, 220, 255));
-  p.setFont(fontOf({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, 11));
-  p.drawText(QRect(0, 250, 400, 18), Qt::AlignCenter, QString::fromUtf8(kRightsNotice));
-  return picture;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -136,8 +70,8 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("AboutBox");
-  setWindowTitle(QString::fromUtf8("Info \u00FCber"));
-  setFont(dialogFont());
+  setWindowTitle(uiText("Info \u00FCber"));
+  setFont(ClassicUiFont(11));
   setFixedSize(329, 259);
 
   PageControl1 = new QTabWidget(this);
@@ -147,7 +81,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   // Page 1: the title picture in a single-bordered panel that cuts off its lowest rows.
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName("TabSheet1");
-  PageControl1->addTab(TabSheet1, QString::fromUtf8("Info \u00FCber Mosswick"));
+  PageControl1->addTab(TabSheet1, uiText("Info \u00FCber Mosswick"));
   Panel1 = new QFrame(TabSheet1);
   Panel1->setObjectName("Panel1");
   Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -163,13 +97,11 @@ TAboutBox::TAboutBox(QWidget* parent)
   Image1->setObjectName("Image1");
   Image1->setGeometry(0, 0, 273, 177);
   Image1->setScaledContents(true);
-  Image1->setPixmap(TitlePicture());
-  Label1 = new QLabel(QString::fromUtf8(kRightsNotice), client);
+  Image1->setPixmap(TitlePicture(uiText(kRightsNotice)));
+  Label1 = new QLabel(uiText(kRightsNotice), client);
   Label1->setObjectName("Label1");
   Label1->setGeometry(7, 152, 257, 12);
-  Label1->setFont(fontOf(
-      {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
-      9));
+  Label1->setFont(ArialUiFont(9));
   Label1->setAutoFillBackground(true);
   QPalette strip = Label1->palette();
   strip.setColor(QPalette::Window, Qt::black);
@@ -180,7 +112,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   // Page 2: the version information, wider than the page and cut off at its right edge.
   TabSheet2 = new QWidget;
   TabSheet2->setObjectName("TabSheet2");
-  PageControl1->addTab(TabSheet2, QString::fromUtf8("Versionsinfo"));
+  PageControl1->addTab(TabSheet2, uiText("Versionsinfo"));
   ListView1 = new HotTrackList(TabSheet2);
   ListView1->setObjectName("ListView1");
   ListView1->setGeometry(8, 10, 345, 169);
@@ -214,7 +146,7 @@ void TAboutBox::fillVersionList() {
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<std::size_t>(r)];
     ListView1->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.resource)));
-    ListView1->setItem(r, 1, new QTableWidgetItem(QString::fromUtf8(row.value.c_str())));
+    ListView1->setItem(r, 1, new QTableWidgetItem(uiText(row.value)));
   }
   ListView1->resizeColumnsToContents();
 }

@@ -56,6 +56,3 @@ class TAboutBox : public QDialog {
 };
 
 extern TAboutBox* AboutBox;
-
-// The program's title picture, 400 x 290: name and version on violet, rights notice below.
-QPixmap TitlePicture();

@@ -7,8 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
@@ -20,6 +18,9 @@
 #include "filterdialog/PageControl.h"
 #include "settings/StoredSettings.h"
 #include "widgets/MessageDialogBox.h"
+#include "widgets/UiFonts.h"
+#include "widgets/UiText.h"
+#include "widgets/WindowPictures.h"
 
 TForm3* Form3 = nullptr;
 
@@ -65,132 +66,6 @@ class AsciiUpperCase : public QValidator {
   }
 };
 
-QPixmap emptyPixmap() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  return pixmap;
-}
-
-// A small picture for each page, drawn here so the program carries no image files for them.
-QIcon pageIcon(int page) {
-  QPixmap pixmap = emptyPixmap();
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QPen outline(QColor(40, 40, 40), 1);
-  switch (page) {
-    case Temporal1:
-    case Temporal2: {  // a clock
-      p.setPen(outline);
-      p.setBrush(page == Temporal1 ? QColor(255, 230, 120) : QColor(170, 220, 255));
-      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-      p.drawLine(QPointF(8, 8), QPointF(8, 4));
-      p.drawLine(QPointF(8, 8), QPointF(11, 10));
-      break;
-    }
-    case Multimedia1: {  // a picture with a hill and a sun
-      p.setPen(outline);
-      p.setBrush(QColor(150, 200, 255));
-      p.drawRect(QRectF(1.5, 2.5, 13, 11));
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(60, 150, 60));
-      QPainterPath hill;
-      hill.moveTo(2, 13);
-      hill.lineTo(7, 7);
-      hill.lineTo(10, 10);
-      hill.lineTo(14, 6);
-      hill.lineTo(14, 13);
-      hill.closeSubpath();
-      p.drawPath(hill);
-      p.setBrush(QColor(255, 210, 0));
-      p.drawEllipse(QRectF(3.5, 4, 3, 3));
-      break;
-    }
-    case Multimedia2: {  // a palette
-      p.setPen(outline);
-      p.setBrush(QColor(230, 190, 140));
-      p.drawEllipse(QRectF(1.5, 2.5, 13, 11));
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::red);
-      p.drawEllipse(QRectF(4, 5, 2.5, 2.5));
-      p.setBrush(Qt::blue);
-      p.drawEllipse(QRectF(8, 4.5, 2.5, 2.5));
-      p.setBrush(QColor(0, 160, 0));
-      p.drawEllipse(QRectF(10, 8, 2.5, 2.5));
-      break;
-    }
-    case Multimedia3: {  // a strip of film
-      p.setPen(outline);
-      p.setBrush(QColor(60, 60, 60));
-      p.drawRect(QRectF(2.5, 1.5, 11, 13));
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      for (int y = 3; y < 14; y += 3) {
-        p.drawRect(QRectF(3.5, y, 1.5, 1.5));
-        p.drawRect(QRectF(11, y, 1.5, 1.5));
-      }
-      p.setBrush(QColor(120, 180, 255));
-      p.drawRect(QRectF(6, 3, 4, 4));
-      p.drawRect(QRectF(6, 9, 4, 4));
-      break;
-    }
-    case Archive: {  // a box
-      p.setPen(outline);
-      p.setBrush(QColor(200, 150, 80));
-      p.drawRect(QRectF(1.5, 5.5, 13, 9));
-      p.setBrush(QColor(225, 180, 110));
-      p.drawRect(QRectF(0.5, 2.5, 15, 3));
-      p.drawLine(QPointF(6, 8.5), QPointF(10, 8.5));
-      break;
-    }
-    case Sonstige: {  // a sheet with lines
-      p.setPen(outline);
-      p.setBrush(Qt::white);
-      p.drawRect(QRectF(3.5, 1.5, 9, 13));
-      for (int y = 4; y < 13; y += 2) p.drawLine(QPointF(5, y + 0.5), QPointF(11, y + 0.5));
-      break;
-    }
-    default: {  // a pencil, for the user's own entries
-      p.setPen(outline);
-      p.setBrush(QColor(255, 200, 40));
-      QPolygonF pencil;
-      pencil << QPointF(11, 1.5) << QPointF(14.5, 5) << QPointF(5, 14.5) << QPointF(1.5, 14.5)
-             << QPointF(1.5, 11);
-      p.drawPolygon(pencil);
-      p.drawLine(QPointF(1.5, 11), QPointF(5, 14.5));
-      break;
-    }
-  }
-  return QIcon(pixmap);
-}
-
-// Glyphs for the buttons: a tick checks, an empty box clears.
-QIcon buttonGlyph(bool check) {
-  QPixmap pixmap = emptyPixmap();
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(60, 60, 60), 1));
-  p.setBrush(Qt::white);
-  p.drawRect(QRectF(2.5, 2.5, 11, 11));
-  if (check) {
-    p.setPen(QPen(QColor(0, 140, 0), 2));
-    p.drawPolyline(QPolygonF{QPointF(4.5, 8), QPointF(7, 11), QPointF(12, 4.5)});
-  }
-  return QIcon(pixmap);
-}
-
-QIcon okGlyph() {
-  QPixmap pixmap = emptyPixmap();
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0, 140, 0), 2.5));
-  p.drawPolyline(QPolygonF{QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)});
-  return QIcon(pixmap);
-}
-
-QString fromUtf8(const char* text) {
-  return QString::fromUtf8(text);
-}
-
 }  // namespace
 
 #define MEMBER(name) &TForm3::name, #name
@@ -200,14 +75,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), rows_(kFilterCount, nullptr) 
   setWindowTitle("Filterauswahl");
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  // Where the classic faces are missing, a narrow sans keeps captions within their columns.
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                    QStringLiteral("DejaVu Sans Condensed")});
-  font.setPointSize(8);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  setFont(ClassicUiFontInPoints(8));
   setFixedSize(365, 325);
 
   buildBottomRow();
@@ -230,11 +98,10 @@ TForm3::~TForm3() {
 
 void TForm3::FormCreate() {
   try {
-    mosswick::ReadUserExtensions([this](int field, const std::string& text) {
-      userEdit(field)->setText(fromEngineText(text));
-    });
+    mosswick::ReadUserExtensions(
+        [this](int field, const std::string& text) { userEdit(field)->setText(uiText(text)); });
   } catch (const std::exception& e) {
-    showApplicationError(QString::fromUtf8(e.what()));
+    showApplicationError(uiText(e.what()));
   }
 }
 
@@ -246,7 +113,7 @@ void TForm3::FormDestroy() {
   try {
     WriteSettings();
   } catch (const std::exception& e) {
-    showApplicationError(QString::fromUtf8(e.what()));
+    showApplicationError(uiText(e.what()));
   }
 }
 
@@ -275,9 +142,9 @@ void TForm3::buildBottomRow() {
               QRect(136, 4, 93, 33), &TForm3::BitBtn17Click);
   placeButton(MEMBER(BitBtn18), "&Sämtliche", "Alle Filter auf allen Seiten", Panel1,
               QRect(8, 4, 89, 33), &TForm3::BitBtn18Click);
-  BitBtn16->setIcon(okGlyph());
-  BitBtn17->setIcon(buttonGlyph(false));
-  BitBtn18->setIcon(buttonGlyph(true));
+  BitBtn16->setIcon(OkPicture());
+  BitBtn17->setIcon(CheckAllPicture(false));
+  BitBtn18->setIcon(CheckAllPicture(true));
   connect(BitBtn16, &QPushButton::clicked, this, &QDialog::accept);
 
   CheckBoxRecurseSubDirs = new QCheckBox("Unterverzeichnisse einbeziehen", Panel1);
@@ -291,12 +158,12 @@ void TForm3::buildBottomRow() {
 QPushButton* TForm3::placeButton(QPushButton* TForm3::*member, const char* name,
                                  const char* caption, const char* hint, QWidget* parent,
                                  QRect geometry, void (TForm3::*handler)()) {
-  auto* button = new QPushButton(fromUtf8(caption), parent);
+  auto* button = new QPushButton(uiText(caption), parent);
   button->setObjectName(name);
   button->setGeometry(geometry);
   // No default button: Enter presses only the button that has the focus (keyPressEvent).
   button->setAutoDefault(false);
-  if (hint) button->setToolTip(fromUtf8(hint));
+  if (hint) button->setToolTip(uiText(hint));
   if (handler) connect(button, &QPushButton::clicked, this, handler);
   this->*member = button;
   return button;
@@ -309,7 +176,7 @@ QWidget* TForm3::newPage(int page, QFrame*& panel) {
   auto* sheet = new QWidget;
   sheet->setObjectName(QStringLiteral("TabSheet%1").arg(page + 1));
   this->*kSheets[page] = sheet;
-  PageControl1->addPage(sheet, pageIcon(page), fromUtf8(kFilterPages[page]));
+  PageControl1->addPage(sheet, FilterPagePicture(page), uiText(kFilterPages[page]));
   panel = new QFrame(sheet);
   panel->setObjectName(QStringLiteral("Panel%1").arg(page + 2));
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -324,7 +191,7 @@ QCheckBox* TForm3::placeBox(QCheckBox* TForm3::*member, const char* name, int pa
     throw std::logic_error(std::string("misplaced filter box: ") + name);
   }
   const mosswick::FilterDefinition& filter = FilterCatalogue()[*row];
-  auto* box = new QCheckBox(fromUtf8(filter.caption), parent);
+  auto* box = new QCheckBox(uiText(filter.caption), parent);
   box->setObjectName(name);
   box->setGeometry(left, top, width, kBoxHeight);
   box->setChecked(filter.defaultOn);
@@ -404,8 +271,8 @@ void TForm3::buildPages() {
                 QRect(QPoint(12, kFootButtonTop), kPageButton), b.noneClick);
     placeButton(b.all, b.allName, "&Alle", b.allHint ? "Alle Filter dieser Seite" : nullptr, frame,
                 QRect(QPoint(right, kFootButtonTop), kPageButton), b.allClick);
-    (this->*b.none)->setIcon(buttonGlyph(false));
-    (this->*b.all)->setIcon(buttonGlyph(true));
+    (this->*b.none)->setIcon(CheckAllPicture(false));
+    (this->*b.all)->setIcon(CheckAllPicture(true));
   };
 
   QFrame* panel = nullptr;
@@ -472,11 +339,7 @@ void TForm3::buildPages() {
       {MEMBER(CheckBox67), MEMBER(Edit7), 7},
       {MEMBER(CheckBox66), MEMBER(Edit6), 6},
   }};
-  QFont editFont;
-  editFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                        QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
-  editFont.setPointSize(10);
-  editFont.setStyleHint(QFont::SansSerif);
+  const QFont editFont = ArialUiFontInPoints(10);
   QPalette editColours;
   editColours.setColor(QPalette::Base, Qt::black);
   editColours.setColor(QPalette::Text, Qt::white);
@@ -504,7 +367,7 @@ void TForm3::buildPages() {
       MEMBER(BitBtn13), "&Keiner", "Kein Filter dieser Seite", foot,
       QRect(QPoint((kFootFrame.width() - kPageButton.width()) / 2, kFootButtonTop), kPageButton),
       &TForm3::BitBtn13Click);
-  BitBtn13->setIcon(buttonGlyph(false));
+  BitBtn13->setIcon(CheckAllPicture(false));
 }
 
 #undef MEMBER

@@ -4,16 +4,14 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "widgets/UiFonts.h"
+
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
   setFixedHeight(25);
   // The width follows the window, never the text.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  QFont font;
-  font.setFamilies(
-      {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(13);
-  setFont(font);
+  setFont(ArialUiFont(13));
 }
 
 void StatusLine::setText(const QString& text) {

@@ -1,10 +1,10 @@
 #include "resultlist/FoundFilesModel.h"
 
 #include "text/AsciiCase.h"
-#include "widgets/MessageDialogBox.h"
+#include "widgets/UiText.h"
 
 QString listText(std::string_view bytes) {
-  QString text = fromEngineText(mosswick::asciiLower(bytes));
+  QString text = uiText(mosswick::asciiLower(bytes));
   for (QChar& c : text) {
     const char16_t u = c.unicode();
     if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)

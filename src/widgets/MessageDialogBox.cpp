@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "widgets/UiText.h"
+
 using mosswick::DialogIcon;
 using mosswick::DialogPlace;
 using mosswick::ModalResult;
@@ -50,7 +52,7 @@ QStyle::StandardPixmap pixmapOf(DialogIcon icon) {
 MessageDialogBox::MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWidget* parent)
     : QDialog(parent), spec_(spec) {
   setObjectName("MessageDialogBox");
-  setWindowTitle(fromEngineText(spec.caption));
+  setWindowTitle(uiText(spec.caption));
   setModal(true);
 
   auto* textRow = new QHBoxLayout;
@@ -62,7 +64,7 @@ MessageDialogBox::MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWid
     icon->setAlignment(Qt::AlignTop);
     textRow->addWidget(icon);
   }
-  auto* text = new QLabel(fromEngineText(spec.text), this);
+  auto* text = new QLabel(uiText(spec.text), this);
   text->setObjectName("Text");
   text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
@@ -74,7 +76,7 @@ MessageDialogBox::MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWid
   escapeResult_ = mosswick::cancelButtonOf(spec.buttons);
   for (const ButtonInfo& info : kButtonsInOrder) {
     if (!(spec.buttons & info.flag)) continue;
-    auto* button = new QPushButton(QString::fromUtf8(info.caption), this);
+    auto* button = new QPushButton(uiText(info.caption), this);
     button->setObjectName(info.objectName);
     button->setAutoDefault(false);
     if (info.result == defaultResult) button->setDefault(true);

@@ -35,8 +35,3 @@ mosswick::ModalResult showMessageDialog(const mosswick::MessageDialogSpec& spec,
 // and a full stop appended when the text's last character sorts after ".".
 void showApplicationError(const QString& text, QWidget* parent = nullptr);
 QString withFinalFullStop(const QString& text);
-
-// Engine texts are bytes; they are shown as UTF-8, invalid bytes as replacement characters.
-inline QString fromEngineText(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}

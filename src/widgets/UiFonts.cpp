@@ -2,11 +2,51 @@
 
 #include <QStringList>
 
-QFont ClassicUiFont(int pixels) {
+namespace {
+
+QFont withFamilies(const QStringList& families) {
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans")});
+  font.setFamilies(families);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QFont classic() {
+  return withFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                       QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                       QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
+                       QStringLiteral("DejaVu Sans")});
+}
+
+QFont arial() {
+  return withFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                       QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+}
+
+QFont inPixels(QFont font, int pixels) {
   font.setPixelSize(pixels);
   return font;
+}
+
+QFont inPoints(QFont font, int points) {
+  font.setPointSize(points);
+  return font;
+}
+
+}  // namespace
+
+QFont ClassicUiFont(int pixels) {
+  return inPixels(classic(), pixels);
+}
+
+QFont ClassicUiFontInPoints(int points) {
+  return inPoints(classic(), points);
+}
+
+QFont ArialUiFont(int pixels) {
+  return inPixels(arial(), pixels);
+}
+
+QFont ArialUiFontInPoints(int points) {
+  return inPoints(arial(), points);
 }

@@ -1,7 +1,13 @@
 #pragma once
-// The fonts the windows were designed with, and what stands in for them where they are missing.
+// The two faces the windows were designed with, and what stands in for them where they are
+// missing: a narrow sans first, so the captions stay within the places designed for them.
 
 #include <QFont>
 
-// The classic dialog face. Where it is missing, a narrow sans keeps the designed captions whole.
+// The classic dialog face: captions, menus, buttons.
 QFont ClassicUiFont(int pixels);
+QFont ClassicUiFontInPoints(int points);
+
+// Arial: the status line, the edit fields, the about box's notice.
+QFont ArialUiFont(int pixels);
+QFont ArialUiFontInPoints(int points);

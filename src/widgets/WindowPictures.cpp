@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
 #include <cmath>
 #include <functional>
+
+#include "widgets/UiFonts.h"
 
 namespace {
 
@@ -322,4 +325,179 @@ QIcon ProgramIcon() {
     wasteDrum(p);
     p.restore();
   });
+}
+
+// ---- The filter dialog and the about box ----
+
+namespace {
+
+void filterPage(QPainter& p, int page) {
+  const QPen pageOutline(QColor(40, 40, 40), 1);
+  switch (page) {
+    case 0:
+    case 1: {  // a clock
+      p.setPen(pageOutline);
+      p.setBrush(page == 0 ? QColor(255, 230, 120) : QColor(170, 220, 255));
+      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+      p.drawLine(QPointF(8, 8), QPointF(8, 4));
+      p.drawLine(QPointF(8, 8), QPointF(11, 10));
+      break;
+    }
+    case 2: {  // a picture with a hill and a sun
+      p.setPen(pageOutline);
+      p.setBrush(QColor(150, 200, 255));
+      p.drawRect(QRectF(1.5, 2.5, 13, 11));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(60, 150, 60));
+      QPainterPath hill;
+      hill.moveTo(2, 13);
+      hill.lineTo(7, 7);
+      hill.lineTo(10, 10);
+      hill.lineTo(14, 6);
+      hill.lineTo(14, 13);
+      hill.closeSubpath();
+      p.drawPath(hill);
+      p.setBrush(QColor(255, 210, 0));
+      p.drawEllipse(QRectF(3.5, 4, 3, 3));
+      break;
+    }
+    case 3: {  // a palette
+      p.setPen(pageOutline);
+      p.setBrush(QColor(230, 190, 140));
+      p.drawEllipse(QRectF(1.5, 2.5, 13, 11));
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::red);
+      p.drawEllipse(QRectF(4, 5, 2.5, 2.5));
+      p.setBrush(Qt::blue);
+      p.drawEllipse(QRectF(8, 4.5, 2.5, 2.5));
+      p.setBrush(QColor(0, 160, 0));
+      p.drawEllipse(QRectF(10, 8, 2.5, 2.5));
+      break;
+    }
+    case 4: {  // a strip of film
+      p.setPen(pageOutline);
+      p.setBrush(QColor(60, 60, 60));
+      p.drawRect(QRectF(2.5, 1.5, 11, 13));
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      for (int y = 3; y < 14; y += 3) {
+        p.drawRect(QRectF(3.5, y, 1.5, 1.5));
+        p.drawRect(QRectF(11, y, 1.5, 1.5));
+      }
+      p.setBrush(QColor(120, 180, 255));
+      p.drawRect(QRectF(6, 3, 4, 4));
+      p.drawRect(QRectF(6, 9, 4, 4));
+      break;
+    }
+    case 5: {  // a box
+      p.setPen(pageOutline);
+      p.setBrush(QColor(200, 150, 80));
+      p.drawRect(QRectF(1.5, 5.5, 13, 9));
+      p.setBrush(QColor(225, 180, 110));
+      p.drawRect(QRectF(0.5, 2.5, 15, 3));
+      p.drawLine(QPointF(6, 8.5), QPointF(10, 8.5));
+      break;
+    }
+    case 6: {  // a sheet with lines
+      p.setPen(pageOutline);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(3.5, 1.5, 9, 13));
+      for (int y = 4; y < 13; y += 2) p.drawLine(QPointF(5, y + 0.5), QPointF(11, y + 0.5));
+      break;
+    }
+    default: {  // a pencil, for the user's own entries
+      p.setPen(pageOutline);
+      p.setBrush(QColor(255, 200, 40));
+      QPolygonF pencil;
+      pencil << QPointF(11, 1.5) << QPointF(14.5, 5) << QPointF(5, 14.5) << QPointF(1.5, 14.5)
+             << QPointF(1.5, 11);
+      p.drawPolygon(pencil);
+      p.drawLine(QPointF(1.5, 11), QPointF(5, 14.5));
+      break;
+    }
+  }
+}
+
+// Text centred across the 400-pixel picture at height centreY, outlined, over a soft shadow.
+void shadedText(QPainter& p, const QFont& font, const QString& text, int centreY,
+                const QBrush& fill, const QColor& outlineColour) {
+  QPainterPath path;
+  path.addText(0, 0, font, text);
+  const QRectF box = path.boundingRect();
+  path.translate(200 - box.center().x(), centreY - box.center().y());
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(30, 0, 50, 160));
+  p.drawPath(path.translated(4, 4));
+  p.setBrush(fill);
+  p.setPen(QPen(outlineColour, 1.5));
+  p.drawPath(path);
+}
+
+QFont displayFont(int pixels) {
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+                    QStringLiteral("serif")});
+  font.setPixelSize(pixels);
+  font.setWeight(QFont::Bold);
+  return font;
+}
+
+}  // namespace
+
+QIcon FilterPagePicture(int page) {
+  return iconOf([page](QPainter& p) { filterPage(p, page); });
+}
+
+QIcon CheckAllPicture(bool check) {
+  return iconOf([check](QPainter& p) {
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+    if (check) {
+      p.setPen(QPen(QColor(0, 140, 0), 2));
+      p.drawPolyline(QPolygonF{QPointF(4.5, 8), QPointF(7, 11), QPointF(12, 4.5)});
+    }
+  });
+}
+
+QIcon OkPicture() {
+  return iconOf([](QPainter& p) {
+    p.setPen(QPen(QColor(0, 140, 0), 2.5));
+    p.drawPolyline(QPolygonF{QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)});
+  });
+}
+
+QPixmap TitlePicture(const QString& rightsNotice) {
+  QPixmap picture(400, 290);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+
+  QLinearGradient violet(0, 0, 400, 290);
+  violet.setColorAt(0, QColor(70, 10, 110));
+  violet.setColorAt(0.55, QColor(128, 40, 170));
+  violet.setColorAt(1, QColor(60, 0, 90));
+  p.fillRect(picture.rect(), violet);
+
+  // A soft glow behind the name and a few rings for depth.
+  QRadialGradient glow(QPointF(200, 120), 190);
+  glow.setColorAt(0, QColor(220, 160, 255, 120));
+  glow.setColorAt(1, QColor(220, 160, 255, 0));
+  p.fillRect(picture.rect(), glow);
+  p.setBrush(Qt::NoBrush);
+  for (int i = 0; i < 6; ++i) {
+    p.setPen(QPen(QColor(255, 255, 255, 28 - 4 * i), 2));
+    p.drawEllipse(QPointF(330, 40), 60 + 28 * i, 60 + 28 * i);
+  }
+
+  QLinearGradient silver(0, 80, 0, 160);
+  silver.setColorAt(0, Qt::white);
+  silver.setColorAt(1, QColor(225, 200, 255));
+  shadedText(p, displayFont(62), QStringLiteral("Mosswick"), 125, silver, QColor(40, 0, 70));
+  shadedText(p, displayFont(64), QStringLiteral("1.2"), 200, QColor(255, 215, 90),
+             QColor(90, 50, 0));
+
+  p.setPen(QColor(235, 220, 255));
+  p.setFont(ArialUiFont(11));
+  p.drawText(QRect(0, 250, 400, 18), Qt::AlignCenter, rightsNotice);
+  return picture;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's pictures, drawn in code so they scale cleanly and need no image files.
+// The windows' pictures, drawn in code so they scale cleanly and need no image files.
 
 #include <QIcon>
 #include <QPixmap>
@@ -21,3 +21,14 @@ QIcon DrivePicture(mosswick::DriveKind kind);
 QPixmap WasteBinPicture();
 
 QIcon ProgramIcon();
+
+// The filter dialog's page pictures, by page in dialog order: a clock each for the two pages of
+// temporary files, a picture, a palette and film for multimedia, a box for archives, a sheet for
+// the others and a pencil for the user's own entries.
+QIcon FilterPagePicture(int page);
+// The filter dialog's buttons: a ticked box checks a page's filters, an empty one clears them.
+QIcon CheckAllPicture(bool check);
+QIcon OkPicture();
+
+// The about box's title picture, 400 x 290: name and version on violet, the notice below.
+QPixmap TitlePicture(const QString& rightsNotice);
