@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+cmake --build --preset dev --target format
 ctest --preset dev
 
 cmake --preset asan >/dev/null
