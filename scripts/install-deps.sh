@@ -11,6 +11,8 @@ packages=(
   locales
   # the Debian package and scripts/package-check.sh
   librsvg2-bin file lintian appstream desktop-file-utils openbox xdotool imagemagick
+  # the engine built for Windows and its tests under Wine
+  g++-mingw-w64-x86-64-posix googletest wine64 wine
 )
 
 sudo_cmd=()

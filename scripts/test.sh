@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests, then runs the engine's
-# tests a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+# tests a second time under AddressSanitizer and UndefinedBehaviorSanitizer, and a third time
+# built for Windows, under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,3 +12,5 @@ ctest --preset dev
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
+
+scripts/test-windows.sh

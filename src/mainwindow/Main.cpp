@@ -138,11 +138,11 @@ void TMWMain::FormCreate() {
   try {
     // The selector starts on the system's root, the start drive; selecting it runs the change
     // handler.
-    const int root = DriveCombo1->findData(QByteArray("/"));
+    const int root = DriveCombo1->findData(QByteArray::fromStdString(mosswick::StartDirectory()));
     if (root >= 0) DriveCombo1->setCurrentIndex(root);
     ShowIdleStatus();
     ResetColumnWidths();
-    StartDir = "/";
+    StartDir = mosswick::StartDirectory();
     WindowPlacement placement(*this);
     mosswick::ReadMainPlacement(placement);
   } catch (const std::exception& error) {

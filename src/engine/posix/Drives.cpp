@@ -232,4 +232,8 @@ std::vector<std::string> FixedDiskRoots() {
   return roots;
 }
 
+std::string StartDirectory() {
+  return "/";
+}
+
 }  // namespace mosswick

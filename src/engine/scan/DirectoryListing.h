@@ -2,6 +2,11 @@
 // Reading one directory through an open handle: entries in the order the file system lists
 // them, their details on request relative to the handle, subdirectories opened by name without
 // following links. Paths of any length work because nothing below the start is opened by path.
+//
+// On Windows the handle is held without delete sharing, so the directory cannot be renamed or
+// removed while it is open, and it is listed by its path; the listing's type is what a walk needs
+// of the real attribute bits: hidden and system directories and reparse points (junctions,
+// links) are Other, system files too, every other file Regular.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +14,22 @@
 #include <string>
 
 namespace mosswick {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// A directory never entered for its name alone: "." and ".."; on Linux every hidden one, whose
+// name starts with '.' (Windows marks hidden ones with an attribute instead).
+inline bool HiddenByName(const char* name) {
+#ifdef _WIN32
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+#else
+  return name[0] == '.';
+#endif
+}
 
 enum class EntryType : unsigned char { Unknown, Regular, Directory, Symlink, Other };
 
@@ -44,13 +65,25 @@ class DirectoryHandle {
   int openParentOf(const DirectoryHandle& child, std::uint64_t device, std::uint64_t inode);
   void close();
 
-  bool isOpen() const { return fd_ >= 0; }
-  std::uint64_t device() const { return device_; }
-  std::uint64_t inode() const { return inode_; }
+#ifdef _WIN32
+  bool isOpen() const {
+    return handle_ != nullptr;
+  }
+#else
+  bool isOpen() const {
+    return fd_ >= 0;
+  }
+#endif
+  std::uint64_t device() const {
+    return device_;
+  }
+  std::uint64_t inode() const {
+    return inode_;
+  }
   // Whether another directory, or an entry of this one, belongs to another mount: another file
   // system, or another place of this one bound in here. Decided by the mount id, or by the
   // device number where the system tells no mount id; a btrfs subvolume has a device number
-  // of its own but belongs to the mount of its parent.
+  // of its own but belongs to the mount of its parent. On Windows: another volume.
   bool onOtherMount(const DirectoryHandle& other) const;
   bool onOtherMount(const EntryStatus& entry) const;
 
@@ -69,6 +102,20 @@ class DirectoryHandle {
   bool linkLeadsToRegularFile(const char* name, bool* targetWritable = nullptr) const;
 
  private:
+#ifdef _WIN32
+  struct Listing;  // the open search and its current entry
+  struct EndListing {
+    void operator()(Listing* listing) const;
+  };
+  int adopt(void* handle, std::wstring path);
+
+  void* handle_ = nullptr;  // the directory itself
+  std::wstring path_;       // as the wide-character calls take it, ending with '\\'
+  std::unique_ptr<Listing, EndListing> listing_;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
+  bool finished_ = false;
+#else
   int adopt(int fd);
 
   int fd_ = -1;
@@ -80,11 +127,12 @@ class DirectoryHandle {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool finished_ = false;
+#endif
 };
 
-// The directory's own path: links, "." and ".." resolved, ending with '/'. Files listed under
-// it can then be reached without following links. The path itself where it cannot be resolved
-// (gone, unreadable, too long).
+// The directory's own path: links, "." and ".." resolved, ending with kPathSeparator. Files
+// listed under it can then be reached without following links. The path itself where it cannot
+// be resolved (gone, unreadable, too long).
 std::string ResolvedDirectoryPath(const std::string& path);
 
 }  // namespace mosswick

@@ -63,7 +63,7 @@ class Walk {
           break;
         case EntryType::Directory:
           // Hidden ones (and "." and "..") are never entered.
-          if (name[0] != '.') subdirectories.append(name, length + 1);
+          if (!HiddenByName(name)) subdirectories.append(name, length + 1);
           break;
         default:  // devices, FIFOs, sockets
           break;
@@ -83,7 +83,7 @@ class Walk {
       DirectoryHandle sub;
       if (sub.openChild(dir, child) != 0) continue;  // gone, unreadable or replaced by a link
       if (dir.onOtherMount(sub)) continue;           // another file system, or a bind mount
-      path_.append(child, childLength).push_back('/');
+      path_.append(child, childLength).push_back(kPathSeparator);
       if (giveUpHandle) dir.close();
       walk(sub, depth + 1);
       path_.resize(pathLength);

@@ -11,6 +11,8 @@
 
 namespace mosswick {
 
+// On Windows the bits are the file system's own (FILE_ATTRIBUTE_*, 0x400 marking a reparse
+// point); on Linux they are made from what lstat says, as below.
 enum : std::uint32_t {
   faReadOnly = 0x01,   // the owner may not write
   faHidden = 0x02,     // the name starts with "." ("." and ".." excepted)
@@ -34,18 +36,17 @@ struct TSearchRec {
   // The search's own state.
   std::uint32_t ExcludedAttributes = 0;
   std::string Mask;
+#ifdef _WIN32
+  std::shared_ptr<void> Search;  // the FindFirstFileExW search and its directory
+#else
   std::shared_ptr<DirectoryHandle> Search;
+#endif
 };
 
-// The attribute bits of one entry of dir. A link to a regular file counts as that file; status
-// receives the entry's own details (lstat), also for such a link. False if the entry is gone.
-bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32_t& attributes,
-                       EntryStatus& status);
-
-// pathAndMask: directory + mask, e.g. "/home/anna/*.*" ("*.*" and "*" take every entry).
-// Entries holding any bit of (~attributes & 0x1E) are passed over. Gives 0 with the first
-// entry stored in entry, or the system's error code (ENOENT when nothing is left) with the
-// search already ended.
+// pathAndMask: directory + mask, e.g. "/home/anna/*.*" or "c:\temp\*.*" ("*.*" and "*" take
+// every entry). Entries holding any bit of (~attributes & 0x1E) are passed over. Gives 0 with the
+// first entry stored in entry, or the system's error code (ENOENT when nothing is left; on
+// Windows ERROR_FILE_NOT_FOUND or ERROR_NO_MORE_FILES) with the search already ended.
 int FindFirstEntry(const std::string& pathAndMask, std::uint32_t attributes, TSearchRec& entry);
 // 0 with the next entry stored, or nonzero at the end or on failure; the search stays open.
 int FindNextEntry(TSearchRec& entry);

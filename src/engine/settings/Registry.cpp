@@ -9,19 +9,6 @@ namespace {
 
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
 
-[[noreturn]] void throwForValue(const char* before, const std::string& name, const char* after) {
-  throw ERegistryException(before + name + after);
-}
-[[noreturn]] void throwWrongType(const std::string& name) {
-  throwForValue("Ungültiger Datentyp für '", name, "'");
-}
-[[noreturn]] void throwCannotGet(const std::string& name) {
-  throwForValue("Konnte Daten für '", name, "' nicht holen");
-}
-[[noreturn]] void throwCannotSet(const std::string& name) {
-  throwForValue("Konnte Daten für '", name, "' nicht setzen");
-}
-
 bool hasLineBreakOrZero(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -194,39 +181,19 @@ bool Registry::OpenKey(const std::string& key, bool canCreate) {
 }
 
 std::string Registry::ReadString(const std::string& name) {
-  if (!currentKey_) return "";
-  const RegistryValue* value = loaded().findValue(*currentKey_, name);
-  if (!value) return "";
-  std::string text =
-      IsRegistryStringType(value->type) ? DecodeRegistryString(value->data) : value->data;
-  if (text.empty()) return "";
-  if (value->type != kRegSz && value->type != kRegExpandSz) throwWrongType(name);
-  if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-  return text;
+  return StringFromValue(currentKey_ ? loaded().findValue(*currentKey_, name) : nullptr, name);
 }
 
 std::int32_t Registry::ReadInteger(const std::string& name) {
-  if (!currentKey_) throwCannotGet(name);
-  const RegistryValue* value = loaded().findValue(*currentKey_, name);
-  if (!value) throwCannotGet(name);
-  // The size as an 8-bit reader sees it: "123" is four bytes with its zero, and fits.
-  const std::size_t size = IsRegistryStringType(value->type)
-                               ? DecodeRegistryString(value->data).size()
-                               : value->data.size();
-  if (size > 4) throwCannotGet(name);
-  if (value->type != kRegDword) throwWrongType(name);
-  std::uint32_t bits = 0;  // a shorter REG_DWORD fills the low bytes
-  for (std::size_t i = 0; i < value->data.size(); ++i)
-    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(value->data[i])) << (8 * i);
-  return static_cast<std::int32_t>(bits);
+  return IntegerFromValue(currentKey_ ? loaded().findValue(*currentKey_, name) : nullptr, name);
 }
 
 void Registry::setValue(const std::string& name, std::uint32_t type, std::string data) {
-  if (!currentKey_ || hasLineBreakOrZero(name)) throwCannotSet(name);
-  if (!beginChange()) throwCannotSet(name);
+  if (!currentKey_ || hasLineBreakOrZero(name)) ThrowCannotSet(name);
+  if (!beginChange()) ThrowCannotSet(name);
   data_->setValue(*currentKey_, RegistryValue{name, type, std::move(data)});
   if (grouping_ && !firstGroupValue_) firstGroupValue_ = name;
-  if (!endChange(true)) throwCannotSet(name);
+  if (!endChange(true)) ThrowCannotSet(name);
 }
 
 void Registry::WriteString(const std::string& name, const std::string& value) {
@@ -259,7 +226,7 @@ void Registry::CommitGroup() {
   const bool dirty = std::exchange(groupDirty_, false);
   const auto first = std::exchange(firstGroupValue_, std::nullopt);
   if (!store_.locked()) return;  // nothing was changed
-  if (!endChange(dirty) && first) throwCannotSet(*first);
+  if (!endChange(dirty) && first) ThrowCannotSet(*first);
 }
 
 }  // namespace mosswick

@@ -1,7 +1,8 @@
 #pragma once
-// The current user's registry (HKEY_CURRENT_USER), kept in the settings file. Key paths are
-// relative to the root, without a leading backslash; strings are 8-bit (UTF-8) as the program
-// holds them. All failures that reach the user are ERegistryException.
+// The current user's registry (HKEY_CURRENT_USER): on Windows the registry itself, elsewhere kept
+// in the settings file. Key paths are relative to the root, without a leading backslash; strings
+// are 8-bit (UTF-8) as the program holds them. All failures that reach the user are
+// ERegistryException.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,9 @@
 #include <string>
 
 #include "settings/RegistryFile.h"
+#ifndef _WIN32
 #include "settings/SettingsStore.h"
+#endif
 
 namespace mosswick {
 
@@ -17,6 +20,12 @@ class ERegistryException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The read rules, the same for every store. value is nullptr when it is missing, cannot be
+// queried or no key is open.
+std::string StringFromValue(const RegistryValue* value, const std::string& name);
+std::int32_t IntegerFromValue(const RegistryValue* value, const std::string& name);
+[[noreturn]] void ThrowCannotSet(const std::string& name);
 
 class Registry {
  public:
@@ -47,11 +56,20 @@ class Registry {
 
   // Outside a group every change is written to the store at once. Inside one, the store is locked
   // from the first OpenKey or change to CommitGroup and written once; a commit that fails throws
-  // "Konnte Daten für '<first value written>' nicht setzen" and leaves the store as it was.
+  // "Konnte Daten für '<first value written>' nicht setzen" and leaves the store as it was. The
+  // Windows registry sets each value at once, as it always has: a group there only marks the
+  // writes that belong together.
   void BeginGroup();
   void CommitGroup();
 
-  const std::string& StorePath() const { return store_.path(); }
+ private:
+#ifdef _WIN32
+  void* key_ = nullptr;  // the open key, an HKEY
+#else
+ public:
+  const std::string& StorePath() const {
+    return store_.path();
+  }
 
  private:
   // The store's data; throws for a file that cannot be read, as load() gives false for it.
@@ -72,6 +90,7 @@ class Registry {
   bool grouping_ = false;
   bool groupDirty_ = false;
   std::optional<std::string> firstGroupValue_;
+#endif
 };
 
 }  // namespace mosswick

@@ -1,6 +1,7 @@
 #include "TempTree.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,6 +34,10 @@ TempTree::~TempTree() {
   }
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(root_, ec);
+}
+
+std::string TempTree::path(const std::string& relative) const {
+  return root_ + relative;
 }
 
 void TempTree::makeParents(const std::string& relative) {

@@ -1,6 +1,9 @@
 #include "text/Formats.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <clocale>
 #include <cstdlib>
@@ -14,6 +17,22 @@
 namespace mosswick {
 namespace {
 
+#ifdef _WIN32
+// Windows takes its time zone from the system, not from TZ; the test run gives Wine UTC.
+bool LocalTimeIsUtc() {
+  TIME_ZONE_INFORMATION zone;
+  const DWORD kind = ::GetTimeZoneInformation(&zone);
+  return kind != TIME_ZONE_ID_INVALID && zone.Bias == 0 &&
+         (kind == TIME_ZONE_ID_UNKNOWN || zone.StandardDate.wMonth == 0);
+}
+#define IN_UTC()                                                       \
+  if (!LocalTimeIsUtc()) GTEST_SKIP() << "local time is not UTC here"; \
+  static_assert(true)
+#else
+#define IN_UTC() InTimeZone utc("UTC0")
+#endif
+
+#ifndef _WIN32
 // Runs a test body in a fixed time zone and gives the old one back afterwards.
 class InTimeZone {
  public:
@@ -34,6 +53,7 @@ class InTimeZone {
   std::string saved_;
   bool hadOld_ = false;
 };
+#endif
 
 // 2024-03-05 14:05:38 UTC and 2024-03-05 00:00:00 UTC.
 constexpr std::int64_t kAfternoon = 1709647538;
@@ -139,6 +159,7 @@ TEST(DateTimePicture, FromTheCLibraryLocaleData) {
   }
 }
 
+#ifndef _WIN32  // Windows has no neutral locale: every user has formats of their own.
 TEST(Formats, NeutralLocaleGivesGermanFormats) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   std::setlocale(LC_ALL, "C");
@@ -148,6 +169,7 @@ TEST(Formats, NeutralLocaleGivesGermanFormats) {
   EXPECT_EQ(formats.thousandsSeparator, ".");
   std::setlocale(LC_ALL, saved.c_str());
 }
+#endif
 
 TEST(Formats, ThousandsGrouping) {
   const DateTimeFormats german = GermanFormats();
@@ -181,28 +203,37 @@ TEST(Formats, DateTimeToTextLeavesOutMidnight) {
 }
 
 TEST(Formats, DateFieldHasHoursAndMinutesAlsoAtMidnight) {
-  InTimeZone utc("UTC0");
+  IN_UTC();
   const DateTimeFormats german = GermanFormats();
   EXPECT_EQ(DateField(kAfternoon, german), "05.03.2024 14:05");
   EXPECT_EQ(DateField(kMidnight, german), "05.03.2024 00:00");
   EXPECT_EQ(DateField(0, german), "01.01.1970 00:00");  // before the packed range: the true date
   EXPECT_EQ(DateField(kAfternoon, {"MM/dd/yyyy", "h:mm:ss tt", ","}), "03/05/2024 2:05 pm");
   EXPECT_EQ(DateField(kAfternoon, {"d. MMMM yyyy", "HH:mm:ss", "."}), "5. m\xC3\xA4rz 2024 14:05");
+#ifndef _WIN32
   {
     InTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
     EXPECT_EQ(DateField(kAfternoon, german), "05.03.2024 15:05");  // local time
   }
+#endif
 }
 
 // File systems such as tmpfs take any 64-bit time.
 TEST(Formats, DateFieldOfTimesFarFromToday) {
-  InTimeZone utc("UTC0");
+  IN_UTC();
   const DateTimeFormats german = GermanFormats();
   const DateTimeFormats weekday{"ddd dd.MM.yyyy", "HH:mm:ss", "."};
   // The weekday: 1969-12-31 was a Wednesday; -1e11 s is 1,157,408 days before a Thursday.
   EXPECT_EQ(DateField(-1, weekday), "mi 31.12.1969 23:59");
+#ifdef _WIN32
+  // A Windows file time begins in 1601: earlier ones read as the earliest date.
+  EXPECT_EQ(DateField(-100000000000, german), "01.01.1980 00:00");
+  EXPECT_EQ(DateField(-11644473600, german), "01.01.1601 00:00");
+  EXPECT_EQ(DateField(-11644473601, german), "01.01.1980 00:00");
+#else
   EXPECT_EQ(DateField(-100000000000, weekday).substr(0, 3), "do ");
   EXPECT_EQ(DateField(-100000000000 - 86400, weekday).substr(0, 3), "mi ");
+#endif
   // A year the calendar routines cannot hold reads as the earliest date, as one they reject.
   EXPECT_EQ(DateField(67768036191676799, german), "01.01.1980 00:00");  // year 2^31 + 1899
   EXPECT_EQ(DateField(std::numeric_limits<std::int64_t>::max(), german), "01.01.1980 00:00");
@@ -219,7 +250,7 @@ FoundFileEntry Entry(const std::string& directory, const std::string& name, std:
 }
 
 TEST(Formats, FoundFileTextIsLowerCasedFields) {
-  InTimeZone utc("UTC0");
+  IN_UTC();
   const DateTimeFormats german = GermanFormats();
   EXPECT_EQ(FoundFileText(Entry("/Temp/", "Report.TMP", 1536, kAfternoon), german),
             std::string("report.tmp\x01/temp/\x01"

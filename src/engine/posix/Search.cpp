@@ -18,8 +18,8 @@ bool MaskTakesAll(std::string_view mask) {
   return mask == "*.*" || mask == "*";
 }
 
-}  // namespace
-
+// The attribute bits of one entry of dir. A link to a regular file counts as that file; status
+// receives the entry's own details (lstat), also for such a link. False if the entry is gone.
 bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32_t& attributes,
                        EntryStatus& status) {
   if (!dir.status(name, status)) return false;
@@ -49,6 +49,8 @@ bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32
   if (!writable) attributes |= faReadOnly;
   return true;
 }
+
+}  // namespace
 
 int FindNextEntry(TSearchRec& entry) {
   if (!entry.Search || !entry.Search->isOpen()) return EBADF;
