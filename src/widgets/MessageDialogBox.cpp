@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -16,6 +17,10 @@ using mosswick::DialogPlace;
 using mosswick::ModalResult;
 
 namespace {
+
+// What a window manager puts into a title bar besides the caption: the window's icon, the close
+// button and their spacing, measured generously.
+constexpr int kTitleBarExtras = 96;
 
 struct ButtonInfo {
   unsigned flag;
@@ -47,13 +52,82 @@ QStyle::StandardPixmap pixmapOf(DialogIcon icon) {
   return QStyle::SP_MessageBoxCritical;
 }
 
+// A word wider than the line, in pieces that fit: each ends after a "/" where one fits, else
+// where the line is full.
+QStringList splitWide(const QString& word, const QFontMetrics& metrics, int widest) {
+  QStringList pieces;
+  QString rest = word;
+  while (metrics.horizontalAdvance(rest) > widest && rest.size() > 1) {
+    qsizetype fits = 1;
+    while (fits < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= widest) ++fits;
+    const qsizetype slash = rest.left(fits).lastIndexOf(QLatin1Char('/'));
+    const qsizetype cut = slash > 0 ? slash + 1 : fits;
+    pieces << rest.left(cut);
+    rest = rest.mid(cut);
+  }
+  pieces << rest;
+  return pieces;
+}
+
+QStringList breakLines(const QString& text, const QFontMetrics& metrics, int widest) {
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    bool lineStarted = false;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+      const QString longer = lineStarted ? line + QLatin1Char(' ') + word : word;
+      if (!lineStarted || metrics.horizontalAdvance(longer) <= widest) {
+        line = longer;
+        lineStarted = true;
+        continue;
+      }
+      lines << line;
+      line = word;
+    }
+    lines << line;
+  }
+  // A word that stands alone on its line may still be too wide.
+  QStringList fitted;
+  for (const QString& line : lines) {
+    if (metrics.horizontalAdvance(line) > widest && !line.contains(QLatin1Char(' ')))
+      fitted << splitWide(line, metrics, widest);
+    else
+      fitted << line;
+  }
+  return fitted;
+}
+
 }  // namespace
+
+MessageText::MessageText(const QString& text, int widestLine, QWidget* parent)
+    : QLabel(text, parent) {
+  setTextFormat(Qt::PlainText);
+  const QFontMetrics metrics(font());
+  lines_ = breakLines(text, metrics, widestLine);
+  int width = 0;
+  for (const QString& line : lines_) width = std::max(width, metrics.horizontalAdvance(line));
+  size_ = QSize(width + 1, static_cast<int>(lines_.size()) * metrics.lineSpacing());
+}
+
+void MessageText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  const QFontMetrics metrics(font());
+  int top = (height() - size_.height()) / 2;
+  for (const QString& line : lines_) {
+    painter.drawText(QRect(0, top, width(), metrics.lineSpacing()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    top += metrics.lineSpacing();
+  }
+}
 
 MessageDialogBox::MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWidget* parent)
     : QDialog(parent), spec_(spec) {
   setObjectName("MessageDialogBox");
   setWindowTitle(uiText(spec.caption));
   setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
 
   auto* textRow = new QHBoxLayout;
   if (spec.icon != DialogIcon::None) {
@@ -64,10 +138,12 @@ MessageDialogBox::MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWid
     icon->setAlignment(Qt::AlignTop);
     textRow->addWidget(icon);
   }
-  auto* text = new QLabel(uiText(spec.text), this);
+  // Lines as wide as half the screen, as classic message boxes have them: short texts stay on
+  // one line.
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const int widestLine = std::max(300, screen ? screen->availableGeometry().width() / 2 : 512);
+  auto* text = new MessageText(uiText(spec.text), widestLine, this);
   text->setObjectName("Text");
-  text->setTextFormat(Qt::PlainText);
-  text->setWordWrap(true);
   textRow->addWidget(text, 1);
 
   auto* buttonRow = new QHBoxLayout;
@@ -92,6 +168,13 @@ MessageDialogBox::MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWid
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(textRow);
   layout->addLayout(buttonRow);
+  // Wide enough that a window manager shows the whole caption beside its title-bar buttons.
+  QFont captionFont = font();
+  captionFont.setBold(true);
+  const QMargins margins = layout->contentsMargins();
+  const int captionRoom = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) +
+                          kTitleBarExtras - margins.left() - margins.right();
+  layout->addItem(new QSpacerItem(captionRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

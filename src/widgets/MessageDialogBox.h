@@ -7,7 +7,29 @@
 
 #include "deletion/MessageDialog.h"
 
+#include <QLabel>
+#include <QStringList>
+
 class QAbstractButton;
+
+// A box's text, broken into lines only at blanks so that an address or a path stays whole on
+// its line; only a word wider than the widest line is broken, after a "/" where it has one.
+// text() keeps the text as given.
+class MessageText : public QLabel {
+  Q_OBJECT
+ public:
+  MessageText(const QString& text, int widestLine, QWidget* parent = nullptr);
+  const QStringList& lines() const { return lines_; }
+  QSize sizeHint() const override { return size_; }
+  QSize minimumSizeHint() const override { return size_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QStringList lines_;
+  QSize size_;
+};
 
 class MessageDialogBox : public QDialog {
   Q_OBJECT

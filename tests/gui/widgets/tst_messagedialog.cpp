@@ -1,7 +1,10 @@
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "DialogAnswerer.h"
+#include "TextRecorder.h"
 #include "widgets/MessageDialogBox.h"
 
 using mosswick::MessageDialogSpec;
@@ -58,6 +61,63 @@ class MessageDialogTest : public QObject {
         mosswick::ButtonYes | mosswick::ButtonAll, mosswick::DialogPlace::FixedTopLeft});
     QCOMPARE(r, ModalResult::All);
     QCOMPARE(answerer.captions, QStringList{"Bestätigung"});
+  }
+
+  // The lines the box really draws: short texts on one line, longer ones broken at blanks
+  // only, so that an address stays whole; a path wider than any line breaks after a "/".
+  void textBreaksOnlyAtBlanks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("lines");      // 0: as many as it takes
+    QTest::addColumn<QString>("whole");  // a part that must stand whole on one line
+    const QString address = "https://www.quarnex.example/mosswick";
+    QTest::newRow("nothing marked") << "Keine Dateien ausgewählt!"
+                                    << "Information" << 1 << "";
+    QTest::newRow("tool failed") << "Scandisk konnte nicht gestartet werden"
+                                 << "Fehler" << 1 << "";
+    QTest::newRow("address") << "Bitte besuchen Sie unsere Homepage im WWW: " + address
+                             << "Mosswick 1.2" << 0 << address;
+    QTest::newRow("address, then words")
+        << "Bitte besuchen Sie " + address + " und dann noch einmal und noch einmal die Seite"
+        << "Mosswick 1.2" << 0 << address;
+    QTest::newRow("long path") << QString("/home/ann/") +
+                                      QString("verzeichnis-mit-langem-namen/").repeated(12) +
+                                      "datei.tmp wirklich löschen?"
+                               << "Bestätigung" << 0 << "";
+  }
+  void textBreaksOnlyAtBlanks() {
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(int, lines);
+    QFETCH(QString, whole);
+    MessageDialogBox box(MessageDialogSpec{text.toStdString(), caption.toStdString(),
+                                           mosswick::DialogIcon::Information, mosswick::ButtonOk,
+                                           mosswick::DialogPlace::ScreenCentre});
+    box.show();
+    auto* label = box.findChild<QLabel*>("Text");
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    const QList<DrawnText> drawn = TextRecorder::textsOf(label);
+    if (lines > 0) QCOMPARE(drawn.size(), lines);
+    const int widest = box.screen()->availableGeometry().width() / 2;
+    QString joined;
+    for (const DrawnText& line : drawn) {
+      QVERIFY2(line.box.right() <= label->width() + 0.5 && line.box.width() <= widest,
+               qPrintable(line.text));
+      QVERIFY(line.box.bottom() <= label->height() + 0.5);
+      // A line ends at a blank, or after a "/" of a word too wide for any line.
+      if (!joined.isEmpty()) joined += joined.endsWith('/') ? "" : " ";
+      joined += line.text;
+    }
+    QCOMPARE(joined, text);
+    if (!whole.isEmpty()) {
+      QVERIFY(std::any_of(drawn.begin(), drawn.end(),
+                          [&](const DrawnText& line) { return line.text.contains(whole); }));
+    }
+    // Room for the caption beside a title bar's icon and close button.
+    QFont bold = box.font();
+    bold.setBold(true);
+    QVERIFY(box.width() >= QFontMetrics(bold).horizontalAdvance(caption) + 80);
   }
 
   void applicationErrorAppendsFullStopAfterLetters() {
