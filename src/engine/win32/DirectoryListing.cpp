@@ -195,7 +195,8 @@ int DirectoryHandle::openChild(const DirectoryHandle& parent, const char* name) 
   std::wstring wide;
   if (!parent.handle_ || !WideFromText(name, wide)) return ERROR_INVALID_NAME;
   std::wstring path = parent.path_ + wide;
-  return adopt(OpenDirectory(path, false), std::move(path));
+  const HANDLE handle = OpenDirectory(path, false);  // before the path moves into adopt
+  return adopt(handle, std::move(path));
 }
 
 int DirectoryHandle::openParentOf(const DirectoryHandle& child, std::uint64_t device,
@@ -207,7 +208,8 @@ int DirectoryHandle::openParentOf(const DirectoryHandle& child, std::uint64_t de
   const std::size_t cut = path.rfind(L'\\');
   if (cut == std::wstring::npos) return ERROR_PATH_NOT_FOUND;
   path.resize(cut + 1);
-  if (const int error = adopt(OpenDirectory(path, false), std::move(path))) return error;
+  const HANDLE handle = OpenDirectory(path, false);
+  if (const int error = adopt(handle, std::move(path))) return error;
   if (device_ != device || inode_ != inode) {
     close();
     return ERROR_PATH_NOT_FOUND;
