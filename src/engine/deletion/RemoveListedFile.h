@@ -27,6 +27,10 @@ enum class RemoveOutcome {
 //
 // Between the identity check and the removal the name could still be replaced by another
 // process; the system offers no way to remove a name only if it refers to a given inode.
+//
+// On Windows the file is opened without following a reparse point, checked on that handle
+// (volume, file index, creation time; read-only bit) and deleted through it, the directories on
+// the way held open so they cannot be renamed: nothing can come between check and deletion.
 RemoveOutcome RemoveListedFile(const FoundFileEntry& entry);
 
 }  // namespace mosswick
