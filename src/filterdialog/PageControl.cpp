@@ -24,6 +24,10 @@ PageControl::PageControl(QWidget* parent) : QWidget(parent), stack_(new QStacked
 }
 
 int PageControl::addPage(QWidget* page, const QIcon& icon, const QString& title) {
+  // Pages in the dialog's face colour, as classic tab sheets are: the white edges of lowered
+  // panels on them show.
+  page->setAutoFillBackground(true);
+  page->setBackgroundRole(QPalette::Window);
   const int index = stack_->addWidget(page);
   tabs_.push_back(Tab{title, icon, QRect(), 0});
   layoutTabs();

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QValidator>
 
 #include <exception>
@@ -53,18 +55,29 @@ constexpr QRect kFootFrame(8, 160, 329, 58);
 constexpr int kFootButtonTop = 13;
 constexpr QSize kPageButton(89, 33);
 
-// The edit fields force upper case on the ASCII letters only, as the matching upper-cases a
-// file's extension; umlauts stay as typed.
-class AsciiUpperCase : public QValidator {
+// The edit fields show and keep every letter in capitals, umlauts too. Matching compares the
+// text with a file's extension upper-cased on A to Z only, so ".BÄK" finds "x.BÄK", not "x.bäk".
+class UpperCase : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
-    for (QChar& c : input) {
-      if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-    }
+    for (QChar& c : input) c = c.toUpper();
     return Acceptable;
   }
 };
+
+// A caption wider than its place in the dialog's face is drawn in the narrow face of the same
+// size, so it stays whole within the designed grid.
+void keepCaptionWhole(QCheckBox* box) {
+  const auto fits = [box] {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return box->fontMetrics().horizontalAdvance(box->text()) < room.width();
+  };
+  if (!fits()) box->setFont(NarrowUiFont(box->font()));
+}
 
 }  // namespace
 
@@ -194,6 +207,7 @@ QCheckBox* TForm3::placeBox(QCheckBox* TForm3::*member, const char* name, int pa
   auto* box = new QCheckBox(uiText(filter.caption), parent);
   box->setObjectName(name);
   box->setGeometry(left, top, width, kBoxHeight);
+  keepCaptionWhole(box);
   box->setChecked(filter.defaultOn);
   connect(box, &QCheckBox::toggled, this, [this] { ++revision_; });
   rows_[*row] = box;
@@ -302,15 +316,19 @@ void TForm3::buildPages() {
       {{MEMBER(CheckBox104)}, {MEMBER(CheckBox105)}},
   }};
   constexpr std::array<int, 4> kColumnLefts{15, 123, 243, kPanelWidth - 6};
+  constexpr QRect kSizeFrame(115, 101, kPanelWidth - 6 - 115, 54);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     for (std::size_t r = 0; r < columns[c].size(); ++r) {
+      // Beside the size frame the first column ends where the frame begins.
+      const bool besideFrame = kRowTops[r] + kBoxHeight > kSizeFrame.top();
+      const int right = c == 0 && besideFrame ? kSizeFrame.left() : kColumnLefts[c + 1];
       placeBox(columns[c][r].member, columns[c][r].name, Sonstige, panel, kColumnLefts[c],
-               kRowTops[r], kColumnLefts[c + 1] - kColumnLefts[c] - 2);
+               kRowTops[r], right - kColumnLefts[c] - 2);
     }
   }
   auto* sizeFrame = new QGroupBox(panel);
   sizeFrame->setObjectName("GroupBoxSize");
-  sizeFrame->setGeometry(115, 101, kPanelWidth - 6 - 115, 54);
+  sizeFrame->setGeometry(kSizeFrame);
   placeBox(MEMBER(CheckBox100), Sonstige, sizeFrame, 8, 8, sizeFrame->width() - 16);
   placeBox(MEMBER(CheckBox116), Sonstige, sizeFrame, 8, 29, sizeFrame->width() - 16);
   addFoot(panel, buttons[Sonstige]);
@@ -343,7 +361,7 @@ void TForm3::buildPages() {
   QPalette editColours;
   editColours.setColor(QPalette::Base, Qt::black);
   editColours.setColor(QPalette::Text, Qt::white);
-  auto* upperCase = new AsciiUpperCase(this);
+  auto* upperCase = new UpperCase(this);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const int left = i < 5 ? 15 : 180;
     const int top = 34 + 24 * static_cast<int>(i % 5);

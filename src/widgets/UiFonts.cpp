@@ -50,3 +50,10 @@ QFont ArialUiFont(int pixels) {
 QFont ArialUiFontInPoints(int points) {
   return inPoints(arial(), points);
 }
+
+QFont NarrowUiFont(const QFont& font) {
+  QFont narrow = font;
+  narrow.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+  return narrow;
+}

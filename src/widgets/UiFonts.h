@@ -11,3 +11,7 @@ QFont ClassicUiFontInPoints(int points);
 // Arial: the status line, the edit fields, the about box's notice.
 QFont ArialUiFont(int pixels);
 QFont ArialUiFontInPoints(int points);
+
+// The same face narrowed (Arial Narrow and its stand-ins), same size and weight: for a caption
+// that must fit a place designed for a narrower face.
+QFont NarrowUiFont(const QFont& font);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DialogAnswerer.h"
+#include "TextRecorder.h"
 #include "filterdialog/PageControl.h"
 #include "filterdialog/Unit3.h"
 #include "scan/DirectoryWalk.h"
@@ -430,11 +431,83 @@ class FilterDialogTest : public QObject {
     QTest::keyClicks(edit, "x");
     QCOMPARE(edit->text(), QString(".XBAK"));
     QCOMPARE(edit->cursorPosition(), 2);
-    // Only a to z change: an umlaut stays as typed.
+    // Every letter, an umlaut too.
     edit->end(false);
     QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Adiaeresis, Qt::NoModifier, QString::fromUtf8("ä"));
     QApplication::sendEvent(edit, &umlaut);
-    QCOMPARE(form.userText(7), std::string(".XBAK\xc3\xa4"));
+    QCOMPARE(edit->text(), QString::fromUtf8(".XBAKÄ"));
+    QCOMPARE(form.userText(7), std::string(".XBAK\xc3\x84"));
+
+    // Matching upper-cases a file's extension on A to Z only: ".BÄK" finds "x.BÄK", not "x.bäk".
+    QTemporaryDir tree;
+    const QString root = tree.path() + "/";
+    for (const char* name : {"x.BÄK", "y.bäk", "z.bak"}) makeFile(root + QString::fromUtf8(name));
+    edit->clear();
+    QTest::keyClicks(edit, ".b");
+    QApplication::sendEvent(edit, &umlaut);
+    QTest::keyClicks(edit, "k");
+    QCOMPARE(edit->text(), QString::fromUtf8(".BÄK"));
+    QTest::mouseClick(form.BitBtn17, Qt::LeftButton);  // only the user's extension
+    QTest::mouseClick(form.CheckBox67, Qt::LeftButton);
+    PausingHost host;
+    QCOMPARE(scan(root.toStdString(), form, host), (std::vector<std::string>{"x.BÄK"}));
+  }
+
+  // At the designed geometry with the installed fonts: every caption is drawn whole inside its
+  // control, and the lowered panel of every page shows all four edges.
+  void everyCaptionAndFrameIsWhole() {
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PageControl* pages = form.PageControl1;
+    for (int page = 0; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      const QString name = pages->tabText(page);
+      QList<QWidget*> controls{pages};
+      for (auto* w : form.findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
+          controls << w;
+      for (QWidget* control : controls) {
+        QString written;
+        for (const DrawnText& text : TextRecorder::textsOf(control)) {
+          written += text.text;
+          // Tabs: inside the tab; other controls: inside the control.
+          QRectF room = control->rect();
+          if (control == pages) {
+            for (int tab = 0; tab < pages->count(); ++tab)
+              if (pages->tabRect(tab).contains(text.box.center().toPoint()))
+                room = pages->tabRect(tab);
+          }
+          QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(text.box),
+                   qPrintable(name + ": '" + text.text + "' of " + control->objectName()));
+          // Nothing beside it covers it.
+          if (control == pages) continue;
+          const QRectF placed = text.box.translated(control->pos());
+          for (auto* sibling : control->parentWidget()->findChildren<QWidget*>(
+                   QString(), Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(sibling == control || !sibling->isVisible() ||
+                         !QRectF(sibling->geometry()).intersects(placed),
+                     qPrintable(name + ": '" + text.text + "' under " + sibling->objectName()));
+          }
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+          QCOMPARE(written, QString(button->text()).remove('&'));
+      }
+      // The page's panel: inside its page, and its light lower and right edges stand out from
+      // the page around it.
+      QWidget* sheet = pages->widget(page);
+      auto* panel = sheet->findChild<QFrame*>(QString("Panel%1").arg(page + 2));
+      QVERIFY(panel);
+      QVERIFY(sheet->rect().contains(panel->geometry()));
+      const QImage image = form.grab().toImage();
+      const QRect edge(panel->mapTo(&form, QPoint(0, 0)), panel->size());
+      const int midX = edge.center().x(), midY = edge.center().y();
+      const auto standsOut = [&](QPoint line, QPoint beside) {
+        return qAbs(qGray(image.pixel(line)) - qGray(image.pixel(beside))) >= 12;
+      };
+      QVERIFY2(standsOut({edge.right(), midY}, {edge.right() + 2, midY}), qPrintable(name));
+      QVERIFY2(standsOut({midX, edge.bottom()}, {midX, edge.bottom() + 2}), qPrintable(name));
+    }
   }
 
   // The walk reads the boxes and fields of the dialog for every file.
