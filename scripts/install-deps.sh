@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-format fonts-liberation
-  e2fsprogs btrfs-progs
+  e2fsprogs btrfs-progs clang libclang-rt-14-dev
   locales
   # the Debian package and scripts/package-check.sh
   librsvg2-bin file lintian appstream desktop-file-utils openbox xdotool imagemagick

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests, then runs the engine's
 # tests a second time under AddressSanitizer and UndefinedBehaviorSanitizer, and a third time
-# built for Windows, under Wine.
+# built for Windows, under Wine; then the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,3 +14,6 @@ cmake --build --preset asan
 ctest --preset asan
 
 scripts/test-windows.sh
+
+# The readers of bytes others wrote, under libFuzzer for about a minute each.
+scripts/fuzz.sh

@@ -1,73 +1,114 @@
 #include "settings/RegistryFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "text/AsciiCase.h"
 #include "text/Utf16.h"
 
 namespace mosswick {
 
-namespace {
-
-// `path` is `parent` or lies below it.
-bool isAtOrBelow(std::string_view path, std::string_view parent) {
-  if (path.size() == parent.size()) return equalIgnoringAsciiCase(path, parent);
-  return path.size() > parent.size() && path[parent.size()] == '\\' &&
-         equalIgnoringAsciiCase(path.substr(0, parent.size()), parent);
+bool IgnoringAsciiCaseLess::operator()(std::string_view a, std::string_view b) const {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(asciiLower(a[i]));
+    const auto y = static_cast<unsigned char>(asciiLower(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
 }
 
-}  // namespace
+// ---- RegistryKey ----
+
+const RegistryValue* RegistryKey::findValue(std::string_view name) const {
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : &*found->second;
+}
 
 // ---- RegistryData ----
 
+RegistryData::RegistryData(const RegistryData& other) {
+  *this = other;
+}
+
+RegistryData& RegistryData::operator=(const RegistryData& other) {
+  if (this == &other) return *this;
+  keys_.clear();
+  byPath_.clear();
+  for (const RegistryKey& key : other.keys_) {
+    RegistryKey& copy = createKey(key.path());
+    for (const RegistryValue& value : key.values()) setValue(copy, value);
+  }
+  return *this;
+}
+
 const RegistryKey* RegistryData::findKey(std::string_view path) const {
-  for (const RegistryKey& key : keys_)
-    if (equalIgnoringAsciiCase(key.path, path)) return &key;
-  return nullptr;
+  const auto found = byPath_.find(path);
+  return found == byPath_.end() ? nullptr : &*found->second;
 }
 
 bool RegistryData::keyExists(std::string_view path) const {
-  return std::any_of(keys_.begin(), keys_.end(),
-                     [&](const RegistryKey& key) { return isAtOrBelow(key.path, path); });
+  if (byPath_.count(path)) return true;
+  // The first path after "path\" in order is below path if any is.
+  const std::string below = std::string(path) + '\\';
+  const auto next = byPath_.lower_bound(below);
+  return next != byPath_.end() && next->first.size() >= below.size() &&
+         equalIgnoringAsciiCase(next->first.substr(0, below.size()), below);
 }
 
 RegistryKey& RegistryData::createKey(std::string_view path) {
-  for (RegistryKey& key : keys_)
-    if (equalIgnoringAsciiCase(key.path, path)) return key;
-  keys_.push_back(RegistryKey{std::string(path), {}});
-  return keys_.back();
+  const auto at = byPath_.lower_bound(path);
+  if (at != byPath_.end() && !byPath_.key_comp()(path, at->first)) return *at->second;
+  keys_.emplace_back(std::string(path));
+  const auto key = std::prev(keys_.end());
+  byPath_.emplace_hint(at, key->path(), key);
+  return *key;
 }
 
 void RegistryData::deleteKey(std::string_view path) {
-  std::erase_if(keys_, [&](const RegistryKey& key) { return isAtOrBelow(key.path, path); });
+  const auto erase = [this](auto from, auto to) {
+    for (auto at = from; at != to;) {
+      const auto key = at->second;
+      at = byPath_.erase(at);
+      keys_.erase(key);
+    }
+  };
+  if (const auto found = byPath_.find(path); found != byPath_.end()) erase(found, std::next(found));
+  const std::string prefix(path);
+  erase(byPath_.lower_bound(prefix + '\\'), byPath_.lower_bound(prefix + ']'));
 }
 
 const RegistryValue* RegistryData::findValue(std::string_view keyPath,
                                              std::string_view name) const {
   const RegistryKey* key = findKey(keyPath);
-  if (!key) return nullptr;
-  for (const RegistryValue& value : key->values)
-    if (equalIgnoringAsciiCase(value.name, name)) return &value;
-  return nullptr;
+  return key ? key->findValue(name) : nullptr;
 }
 
 void RegistryData::setValue(std::string_view keyPath, RegistryValue value) {
-  RegistryKey& key = createKey(keyPath);
-  for (RegistryValue& existing : key.values) {
-    if (equalIgnoringAsciiCase(existing.name, value.name)) {
-      existing.type = value.type;  // the name keeps the spelling it was first stored with
-      existing.data = std::move(value.data);
-      return;
-    }
+  setValue(createKey(keyPath), std::move(value));
+}
+
+void RegistryData::setValue(RegistryKey& key, RegistryValue value) {
+  if (const auto found = key.byName_.find(value.name); found != key.byName_.end()) {
+    found->second->type = value.type;  // the name keeps the spelling it was first stored with
+    found->second->data = std::move(value.data);
+    return;
   }
-  key.values.push_back(std::move(value));
+  key.values_.push_back(std::move(value));
+  const auto added = std::prev(key.values_.end());
+  key.byName_.emplace(added->name, added);
 }
 
 void RegistryData::deleteValue(std::string_view keyPath, std::string_view name) {
-  for (RegistryKey& key : keys_)
-    if (equalIgnoringAsciiCase(key.path, keyPath))
-      std::erase_if(key.values,
-                    [&](const RegistryValue& v) { return equalIgnoringAsciiCase(v.name, name); });
+  if (const auto found = byPath_.find(keyPath); found != byPath_.end())
+    deleteValue(*found->second, name);
+}
+
+void RegistryData::deleteValue(RegistryKey& key, std::string_view name) {
+  if (const auto found = key.byName_.find(name); found != key.byName_.end()) {
+    key.values_.erase(found->second);
+    key.byName_.erase(found);
+  }
 }
 
 // ---- strings ----

@@ -8,9 +8,10 @@
 // DecodeRegistryString convert between the two without losing a byte (see there).
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mosswick {
 
@@ -34,27 +35,60 @@ struct RegistryValue {
   bool operator==(const RegistryValue&) const = default;
 };
 
-struct RegistryKey {
-  std::string path;  // with its root: "HKEY_CURRENT_USER\Software\..."
-  std::vector<RegistryValue> values;
+// Orders texts as if their ASCII letters were lower case, bytes as unsigned.
+struct IgnoringAsciiCaseLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
+class RegistryKey {
+ public:
+  explicit RegistryKey(std::string path) : path_(std::move(path)) {}
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+
+  const std::string& path() const { return path_; }  // with its root: "HKEY_CURRENT_USER\..."
+  const std::list<RegistryValue>& values() const { return values_; }  // in file order
+  const RegistryValue* findValue(std::string_view name) const;
+
+ private:
+  friend class RegistryData;
+  std::string path_;
+  std::list<RegistryValue> values_;
+  // By name; the views point into values_, whose elements never move.
+  std::map<std::string_view, std::list<RegistryValue>::iterator, IgnoringAsciiCaseLess> byName_;
 };
 
 // The keys of one store in file order. Key paths and value names match regardless of ASCII case,
-// as in the registry; new keys and values go to the end.
+// as in the registry; new keys and values go to the end. Every operation takes time growing with
+// the logarithm of the store's size (times the length of the names), so a store is read in
+// time proportional to its file.
 class RegistryData {
  public:
-  const std::vector<RegistryKey>& keys() const { return keys_; }
+  RegistryData() = default;
+  RegistryData(RegistryData&&) = default;
+  RegistryData& operator=(RegistryData&&) = default;
+  RegistryData(const RegistryData& other);
+  RegistryData& operator=(const RegistryData& other);
+
+  const std::list<RegistryKey>& keys() const { return keys_; }
   const RegistryKey* findKey(std::string_view path) const;
   // True for a key of its own and for a key that only exists as the parent of another.
   bool keyExists(std::string_view path) const;
+  // The key, made at the end if it is new. The reference holds until the key is deleted.
   RegistryKey& createKey(std::string_view path);
   void deleteKey(std::string_view path);  // with every key below it
   const RegistryValue* findValue(std::string_view keyPath, std::string_view name) const;
   void setValue(std::string_view keyPath, RegistryValue value);  // creates the key if need be
+  void setValue(RegistryKey& key, RegistryValue value);
   void deleteValue(std::string_view keyPath, std::string_view name);
+  void deleteValue(RegistryKey& key, std::string_view name);
 
  private:
-  std::vector<RegistryKey> keys_;
+  std::list<RegistryKey> keys_;
+  // By path; the views point into keys_, whose elements never move. Keys below "A\B" follow
+  // it as one run: their paths lie between "A\B\" and "A\B]".
+  std::map<std::string_view, std::list<RegistryKey>::iterator, IgnoringAsciiCaseLess> byPath_;
 };
 
 // Accepts what regedit writes: optional UTF-8 or UTF-16LE byte-order mark, CRLF or LF, comments,

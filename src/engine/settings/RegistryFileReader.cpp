@@ -1,6 +1,7 @@
 // Reads the settings store's text as regedit writes it.
 
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "settings/RegistryFile.h"
 #include "text/AsciiCase.h"
@@ -99,7 +100,7 @@ bool ParseRegistryFile(std::string_view bytes, RegistryData& out, std::string& e
   const Lines text(bytes);
   bool headerSeen = false;
   bool contentSeen = false;
-  std::optional<std::string> currentKey;
+  RegistryKey* currentKey = nullptr;  // deleted keys leave none current
   for (std::size_t i = 0; i < text.lines.size(); ++i) {
     const std::size_t lineNumber = i + 1;
     std::string_view line = trimmed(text.lines[i]);
@@ -130,10 +131,9 @@ bool ParseRegistryFile(std::string_view bytes, RegistryData& out, std::string& e
       }
       if (remove) {
         out.deleteKey(path);
-        currentKey.reset();
+        currentKey = nullptr;
       } else {
-        out.createKey(path);
-        currentKey = std::string(path);
+        currentKey = &out.createKey(path);
       }
       continue;
     }
@@ -190,9 +190,11 @@ bool ParseRegistryFile(std::string_view bytes, RegistryData& out, std::string& e
       if (typeOk && rest.starts_with(':')) {
         rest.remove_prefix(1);
         std::string list(rest);
-        // A line ending in a backslash goes on in the next one.
-        while (!list.empty() && trimmed(list).ends_with('\\') && i + 1 < text.lines.size()) {
-          list = std::string(trimmed(list));
+        // A line ending in a backslash goes on in the next one. Only the end is trimmed each
+        // time, so a long value costs time in proportion to its length.
+        while (i + 1 < text.lines.size()) {
+          while (!list.empty() && (list.back() == ' ' || list.back() == '\t')) list.pop_back();
+          if (list.empty() || list.back() != '\\') break;
           list.pop_back();
           list += trimmed(text.lines[++i]);
         }

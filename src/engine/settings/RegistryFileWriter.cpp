@@ -82,8 +82,8 @@ std::string FormatRegistryFile(const RegistryData& data) {
   std::string out(kRegistryFileHeader);
   out += "\r\n\r\n";
   for (const RegistryKey& key : data.keys()) {
-    out += "[" + key.path + "]\r\n";
-    for (const RegistryValue& value : key.values) appendValue(out, value);
+    out += "[" + key.path() + "]\r\n";
+    for (const RegistryValue& value : key.values()) appendValue(out, value);
     out += "\r\n";
   }
   return out;

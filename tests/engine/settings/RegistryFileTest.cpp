@@ -196,11 +196,55 @@ TEST(RegistryFile, ReadsWhatRegeditWritesOnWindows) {
     EXPECT_EQ(*data.findValue(kKey, "NR1"),
               (RegistryValue{"NR1", kRegExpandSz, utf16("%TEMP%\\*.tmp") + "\0\0"s}));
     EXPECT_EQ(data.findValue(kKey, "NR2")->data, utf16("C:\\Pfad \"x\" \xC3\xBC") + "\0\0"s);
-    EXPECT_EQ(data.findKey(kKey)->values.size(), 3u);  // both spellings are one key
+    EXPECT_EQ(data.findKey(kKey)->values().size(), 3u);  // both spellings are one key
     EXPECT_FALSE(data.keyExists("HKEY_CURRENT_USER\\Software\\Alt"));
     EXPECT_TRUE(data.keyExists("HKEY_CURRENT_USER\\SOFTWARE\\Quarnex"));
     EXPECT_FALSE(data.keyExists("HKEY_CURRENT_USER\\Software\\Quarn"));
   }
+}
+
+// Keys and values keep file order through changes; a key goes with every key below it, and
+// only with those, whatever the case of its letters.
+TEST(RegistryData, KeysAndValuesByPathWithSubtreesAndFileOrder) {
+  RegistryData data;
+  for (const char* path : {"R\\A\\B", "R\\A\\B\\C", "R\\a\\b\\c\\D", "R\\A\\B C", "R\\A\\BC",
+                           "R\\A\\B]x", "R\\A\\B[", "R\\A\\Bc\\E", "r\\a\\b\\C"})
+    data.createKey(path);
+  const auto paths = [&] {
+    std::vector<std::string> out;
+    for (const RegistryKey& key : data.keys()) out.push_back(key.path());
+    return out;
+  };
+  EXPECT_EQ(paths().size(), 8u);        // r\a\b\C is R\A\B\C
+  EXPECT_TRUE(data.keyExists("r\\a"));  // a parent only
+  EXPECT_TRUE(data.keyExists("R\\A\\B\\C\\d"));
+  EXPECT_FALSE(data.keyExists("R\\A\\B\\C\\"));
+  EXPECT_FALSE(data.keyExists("R\\A\\B\\"));
+  EXPECT_FALSE(data.keyExists("R\\A\\"));
+  EXPECT_FALSE(data.keyExists("R\\A\\B C\\x"));
+
+  data.setValue("r\\a\\bc", RegistryValue{"One", kRegDword, "1"});
+  data.setValue("R\\A\\BC", RegistryValue{"Two", kRegDword, "2"});
+  data.setValue("R\\A\\BC", RegistryValue{"ONE", kRegSz, "3"});  // keeps its place and name
+  data.deleteValue("R\\A\\bc", "two");
+  data.setValue("R\\A\\BC", RegistryValue{"Two", kRegDword, "4"});  // back at the end
+  std::vector<RegistryValue> values(data.findKey("R\\A\\BC")->values().begin(),
+                                    data.findKey("R\\A\\BC")->values().end());
+  EXPECT_EQ(values, (std::vector<RegistryValue>{{"One", kRegSz, "3"}, {"Two", kRegDword, "4"}}));
+
+  data.deleteKey("r\\A\\b");
+  EXPECT_EQ(paths(), (std::vector<std::string>{"R\\A\\B C", "R\\A\\BC", "R\\A\\B]x", "R\\A\\B[",
+                                               "R\\A\\Bc\\E"}));
+  EXPECT_FALSE(data.keyExists("R\\A\\B"));
+  data.createKey("R\\A\\b");  // new again: at the end, as written now
+  EXPECT_EQ(paths().back(), "R\\A\\b");
+
+  // A copy is a store of its own.
+  RegistryData copy = data;
+  copy.deleteKey("R");
+  EXPECT_TRUE(copy.keys().empty());
+  EXPECT_EQ(data.findValue("R\\A\\BC", "one")->data, "3");
+  EXPECT_EQ(FormatRegistryFile(RegistryData(data)), FormatRegistryFile(data));
 }
 
 struct DamageCase {
