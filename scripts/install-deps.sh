@@ -9,6 +9,7 @@ packages=(
   xvfb xauth clang-format fonts-liberation
   e2fsprogs btrfs-progs clang libclang-rt-14-dev
   locales
+  openbox x11-utils xdotool
   # the Debian package and scripts/package-check.sh
   librsvg2-bin file lintian appstream desktop-file-utils openbox xdotool imagemagick
   # the engine built for Windows and its tests under Wine

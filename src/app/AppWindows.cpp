@@ -13,7 +13,8 @@
 #include "mainwindow/Main.h"
 
 void SetUpApplication(QApplication& app) {
-  QApplication::setApplicationDisplayName(QStringLiteral("Mosswick 1.2"));
+  // The title is the program's own: Qt's display name would be appended to every window's
+  // title on X11 and Wayland ("Filterauswahl — Mosswick 1.2"), so it is left unset.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   static QTranslator qtTexts;
   if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -28,7 +28,6 @@ class Launcher {
 void SetLauncher(Launcher* launcher);  // nullptr: the desktop's own again
 Launcher& CurrentLauncher();
 
-inline constexpr char kApplicationTitle[] = "Mosswick 1.2";
 inline constexpr char kMakerWebsite[] = "https://www.quarnex.example/mosswick";
 inline constexpr char kHelpFileName[] = "Mwhelp.qhc";  // with Mwhelp.qch beside it
 

@@ -296,7 +296,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
       pump_->flushStatus();
       mosswick::MessageDialogSpec failure;
       failure.text = "Fehler ";
-      failure.caption = QApplication::applicationDisplayName().toStdString();
+      failure.caption = kApplicationTitle;
       failure.icon = mosswick::DialogIcon::None;
       failure.buttons = mosswick::ButtonOk;
       failure.place = mosswick::DialogPlace::ScreenCentre;

@@ -217,8 +217,7 @@ QString withFinalFullStop(const QString& text) {
 void showApplicationError(const QString& text, QWidget* parent) {
   mosswick::MessageDialogSpec spec;
   spec.text = withFinalFullStop(text).toStdString();
-  spec.caption = QApplication::applicationDisplayName().toStdString();
-  if (spec.caption.empty()) spec.caption = "Mosswick 1.2";
+  spec.caption = kApplicationTitle;
   spec.icon = DialogIcon::Error;
   spec.buttons = mosswick::ButtonOk;
   showMessageDialog(spec, parent);

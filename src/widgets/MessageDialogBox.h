@@ -53,6 +53,9 @@ class MessageDialogBox : public QDialog {
 mosswick::ModalResult showMessageDialog(const mosswick::MessageDialogSpec& spec,
                                         QWidget* parent = nullptr);
 
+// The application's title: the caption of its own message boxes.
+inline constexpr char kApplicationTitle[] = "Mosswick 1.2";
+
 // The application's standard error box: stop icon, one "OK", the application title as caption,
 // and a full stop appended when the text's last character sorts after ".".
 void showApplicationError(const QString& text, QWidget* parent = nullptr);

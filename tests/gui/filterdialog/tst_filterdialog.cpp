@@ -104,7 +104,6 @@ class FilterDialogTest : public QObject {
   void initTestCase() {
     QVERIFY(config_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    QApplication::setApplicationDisplayName("Mosswick 1.2");
   }
 
   void init() { QFile::remove(QString::fromStdString(mosswick::DefaultSettingsPath())); }

@@ -696,7 +696,7 @@ class ResultListTest : public QObject {
   }
   void draggingMarkedEntries() {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-      QSKIP("no drag and drop on the offscreen platform");
+      QSKIP("no drag and drop offscreen; ctest runs this program under xvfb-run");
     QFETCH(bool, ontoTrash);
     QFETCH(int, drops);
     QFETCH(QList<int>, markedAfter);

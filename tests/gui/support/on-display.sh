@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a window test on a virtual X display of its own, for what only a real display shows:
+# drag and drop, the titles a window manager reads, docking by a real drag.
+#   on-display.sh xvfb|openbox test-program [arguments]
+# "openbox" starts that window manager on the display first and waits until it runs.
+set -euo pipefail
+mode=$1
+shift
+screen=(-s "-screen 0 1024x768x24 -nolisten tcp")
+case "$mode" in
+  xvfb) exec xvfb-run -a "${screen[@]}" "$@" ;;
+  openbox)
+    exec xvfb-run -a "${screen[@]}" bash -c '
+      openbox --sm-disable >/dev/null 2>&1 &
+      manager=$!
+      for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.05
+      done
+      status=0
+      "$@" || status=$?
+      kill "$manager" 2>/dev/null || true
+      exit "$status"' on-display "$@" ;;
+  *)
+    echo "on-display.sh: unknown mode $mode" >&2
+    exit 2 ;;
+esac
