@@ -16,10 +16,17 @@ void SetUpApplication(QApplication& app) {
   // The title is the program's own: Qt's display name would be appended to every window's
   // title on X11 and Wayland ("Filterauswahl — Mosswick 1.2"), so it is left unset.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  static QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(&qtTexts);
+  // Qt's own texts in German: key names and standard dialogs (qtbase), the help window's
+  // search and index (qt_help).
+  static QTranslator qtTexts[2];
+  static bool installed = false;
+  const char* const catalogues[] = {"qtbase", "qt_help"};
+  for (int i = 0; i < 2 && !installed; ++i) {
+    if (qtTexts[i].load(QLocale(QLocale::German), QString::fromLatin1(catalogues[i]),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      app.installTranslator(&qtTexts[i]);
+  }
+  installed = true;
   // The session may end the program without a further word once the log-out goes on.
   static QMetaObject::Connection saving;
   QObject::disconnect(saving);

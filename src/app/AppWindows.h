@@ -3,7 +3,7 @@
 
 class QApplication;
 
-// Title "Mosswick 1.2" and Qt's own German texts (key names in menus, standard dialogs). A
+// Qt's own German texts (key names in menus, standard dialogs, the help window's search). A
 // session manager's request to save (the log-out has begun) writes the settings at once.
 void SetUpApplication(QApplication& app);
 

@@ -12,9 +12,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <functional>
 
 #include "DialogAnswerer.h"
+#include "app/AppWindows.h"
 #include "desktop/HelpWindow.h"
 #include "desktop/SystemCommands.h"
 #include "widgets/MessageDialogBox.h"
@@ -93,6 +95,7 @@ class SystemCommandsTest : public QObject {
 
  private slots:
   void initTestCase() {
+    SetUpApplication(*qApp);
     SetLauncher(&launcher);
     removeHelpBesideProgram();
   }
@@ -321,6 +324,33 @@ class SystemCommandsTest : public QObject {
     QCOMPARE(window->collectionFile(), programDir() + "/Mwhelp.qhc");
     QCOMPARE(window->panes()->currentIndex(), 0);
     QVERIFY(window->browser()->toPlainText().contains(QString::fromUtf8("Mosswick räumt")));
+  }
+
+  // The search page in German, Qt's own parts of it included, also when nothing is found.
+  void helpSearchPageSpeaksGerman() {
+    OpenHelpContents(&owner);
+    HelpWindow* window = ActiveHelpWindow();
+    QVERIFY(window && window->isLoaded());
+    window->panes()->setCurrentIndex(2);
+    QHelpSearchEngine* search = window->engine()->searchEngine();
+    QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
+    search->search("xyzzyquux");
+    QTRY_VERIFY(searched.count() > 0);
+    QTest::qWait(50);
+
+    QStringList shown;
+    QWidget* page = window->panes()->currentWidget();
+    for (auto* label : page->findChildren<QLabel*>()) shown << label->text();
+    for (auto* button : page->findChildren<QAbstractButton*>())
+      shown << button->text() << button->toolTip();
+    for (auto* browser : page->findChildren<QTextBrowser*>()) shown << browser->toPlainText();
+    const QString all = shown.join('\n');
+    for (const char* german : {"Suche nach:", "Suche", "0 - 0 von 0 Treffern"})
+      QVERIFY2(shown.contains(QString::fromUtf8(german)),
+               qPrintable(german + QString(" in ") + all));
+    QVERIFY2(all.contains("keine"), qPrintable(all));
+    for (const char* english : {"Search", "Hits", "did not match", "Previous", "Next"})
+      QVERIFY2(!all.contains(english), qPrintable(english + QString(" in ") + all));
   }
 };
 
