@@ -21,7 +21,7 @@ for name in settings_file version_resource file_matching; do
   log="$scratch/$name.log"
   if build-fuzz/fuzz/fuzz_$name -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix=build-fuzz/artifacts/$name- "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
-    echo "fuzz_$name: $(grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1)"
+    echo "fuzz_$name: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)"
   else
     status=1
     echo "fuzz_$name FAILED:"
