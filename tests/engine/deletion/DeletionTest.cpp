@@ -433,7 +433,7 @@ TEST_F(DeletionRun, WithoutBirthTimesFilesMadeAgainOnTheirFreedInodesStay) {
   LoopFileSystem ext4(path("ext4.img"), mnt, {"mkfs.ext4", "-q", "-F", "-I", "128"}, 16);
   if (!ext4.failure().empty())
     GTEST_SKIP() << "skipped, no file system without birth times: " << ext4.failure();
-  const auto name = [](int i) { return "r" + std::to_string(i) + ".tmp"; };
+  const auto name = [](int i) { return std::string("r").append(std::to_string(i)) + ".tmp"; };
   for (int i = 0; i < 8; ++i) tree.fileWithText("ext4/" + name(i), "old content " + name(i));
   tree.fileWithText("ext4/moved.tmp", "the same file throughout");
   testing::RecordingWalkHost walkHost;

@@ -44,7 +44,8 @@ FoundFileEntry makeEntry(const std::string& directory, const std::string& name,
 }
 
 void appendNamed(FoundFileList& list, int from, int to, std::int64_t size = 100) {
-  for (int i = from; i < to; ++i) list.append(makeEntry("/d/", "f" + std::to_string(i), size));
+  for (int i = from; i < to; ++i)
+    list.append(makeEntry("/d/", std::string("f").append(std::to_string(i)), size));
 }
 
 QStringList shownNames(const FoundFilesModel& model) {
@@ -428,7 +429,8 @@ class ResultListTest : public QObject {
     for (const int count : {3, 40}) {
       MWMain->foundFiles().clear();
       for (int i = 0; i < count; ++i)
-        MWMain->foundFiles().append(makeEntry("/d/", "f" + std::to_string(i), 1234567, 1797362820));
+        MWMain->foundFiles().append(
+            makeEntry("/d/", std::string("f").append(std::to_string(i)), 1234567, 1797362820));
       MWMain->foundFilesModel()->syncAppended();
       QTest::qWait(20);
       QCOMPARE(view->verticalScrollBar()->isVisible(), count > 17);
