@@ -11,6 +11,7 @@
 #include <QPolygon>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesDelegate.h"
@@ -38,9 +39,9 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setDragEnabled(true);
-  setDragDropMode(QAbstractItemView::DragOnly);
-  setDefaultDropAction(Qt::MoveAction);
+  // Drags start here (mousePressEvent, mouseMoveEvent), by the list's own rules.
+  setDragEnabled(false);
+  setDragDropMode(QAbstractItemView::NoDragDrop);
 
   setItemDelegate(new FoundFilesDelegate(header, this));
   setModel(model_);
@@ -54,6 +55,12 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
     if (first <= topRow() + pageRows()) viewport()->update();
   });
   connect(model_, &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
+  // A list filled afresh has its caret on the first entry, nothing marked: tabbing into it and
+  // pressing Down marks the second.
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
+    if (first == 0 && !currentIndex().isValid())
+      selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::NoUpdate);
+  });
   // The columns follow a divider while it is dragged.
   connect(header, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
 }
@@ -117,9 +124,10 @@ void FoundFilesView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 QModelIndex FoundFilesView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers) {
   const int count = rowCount();
   if (count == 0) return {};
-  // Without a caret yet, the caret stands on the first row.
+  // Without a caret yet, the caret comes to the first row, whatever the key.
   const QModelIndex current = currentIndex();
-  int row = current.isValid() ? current.row() : 0;
+  if (!current.isValid()) return model_->index(0);
+  int row = current.row();
   switch (cursorAction) {
     case MoveUp:
     case MovePrevious:
@@ -283,9 +291,66 @@ QPixmap FoundFilesView::dragCursor(bool severalEntries) {
   return pixmap;
 }
 
+void FoundFilesView::mousePressEvent(QMouseEvent* event) {
+  pendingDrag_ = false;
+  ctrlPressOnMarked_ = QModelIndex();
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !index.isValid()) {
+    QAbstractItemView::mousePressEvent(event);
+    return;
+  }
+  const Qt::KeyboardModifiers keys = event->modifiers();
+  const bool shift = keys & Qt::ShiftModifier;
+  const bool ctrl = keys & Qt::ControlModifier;
+  pressPos_ = event->position().toPoint();
+  if (selectionModel()->isSelected(index)) {
+    // A marked entry: the marking stays and a drag is pending, unless Shift is held without
+    // Ctrl. Ctrl's toggle waits for the release, when no drag came of the press.
+    pendingDrag_ = !shift || ctrl;
+    if (ctrl) {
+      ctrlPressOnMarked_ = index;
+      selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+      return;
+    }
+    QAbstractItemView::mousePressEvent(event);
+    return;
+  }
+  // Elsewhere the press is a click first; with Shift or Ctrl no drag follows.
+  QAbstractItemView::mousePressEvent(event);
+  pendingDrag_ = !shift && !ctrl;
+}
+
+void FoundFilesView::mouseMoveEvent(QMouseEvent* event) {
+  if (pendingDrag_ && (event->buttons() & Qt::LeftButton)) {
+    // The drag begins once the pointer has moved 5 pixels across or up or down.
+    const QPoint moved = event->position().toPoint() - pressPos_;
+    if (std::abs(moved.x()) >= kDragThreshold || std::abs(moved.y()) >= kDragThreshold) {
+      pendingDrag_ = false;
+      ctrlPressOnMarked_ = QModelIndex();
+      setState(NoState);
+      startDrag(Qt::MoveAction);
+    }
+    return;
+  }
+  QAbstractItemView::mouseMoveEvent(event);
+}
+
+void FoundFilesView::mouseReleaseEvent(QMouseEvent* event) {
+  pendingDrag_ = false;
+  const QModelIndex toggled = ctrlPressOnMarked_;
+  ctrlPressOnMarked_ = QModelIndex();
+  if (toggled.isValid()) {
+    // No drag came of Ctrl's press on a marked entry: it was a Ctrl click.
+    if (indexAt(event->position().toPoint()) == toggled)
+      selectionModel()->select(toggled, QItemSelectionModel::Toggle);
+    return;
+  }
+  QAbstractItemView::mouseReleaseEvent(event);
+}
+
 QDrag* FoundFilesView::makeMarkedDrag() {
+  // A drag starts also while nothing is marked; the waste bin refuses it then.
   const std::size_t marked = list_.markedCount();
-  if (marked == 0) return nullptr;
   auto* mime = new QMimeData;
   mime->setData(QString::fromLatin1(kDragMimeType), dragPayload(list_));
   auto* drag = new QDrag(this);

@@ -22,6 +22,7 @@ class FoundFilesView : public QAbstractItemView {
  public:
   static constexpr const char* kDragMimeType = "application/x-mosswick-marked-files";
   static constexpr int kRowHeight = 16;
+  static constexpr int kDragThreshold = 5;  // pixels across or up or down
 
   FoundFilesView(mosswick::FoundFileList& list, const mosswick::DateTimeFormats& formats,
                  ColumnHeader* header, QWidget* parent = nullptr);
@@ -33,8 +34,7 @@ class FoundFilesView : public QAbstractItemView {
   // becomes the only marked one; reported through marksChanged like any user input.
   void markCaretEntry();
 
-  // The drag of the marked entries, or null while nothing is marked. The cursor tells one entry
-  // from several.
+  // The drag of the marked entries. The cursor tells one entry from several.
   QDrag* makeMarkedDrag();
   static QPixmap dragCursor(bool severalEntries);
   // Ties a drag to this process and this list, so a drop cannot act on another list's marks.
@@ -62,6 +62,9 @@ class FoundFilesView : public QAbstractItemView {
 
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void startDrag(Qt::DropActions supportedActions) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -74,4 +77,7 @@ class FoundFilesView : public QAbstractItemView {
 
   mosswick::FoundFileList& list_;
   FoundFilesModel* model_;
+  bool pendingDrag_ = false;
+  QPoint pressPos_;
+  QPersistentModelIndex ctrlPressOnMarked_;
 };

@@ -370,6 +370,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
     QCOMPARE(w.StartDir, startDir);
     QCOMPARE(w.StatusBar->text(), kIdle);
+    // Tabbing into the list finds the caret on the first entry: Down marks the second.
+    w.CheckBox1->setFocus();
+    QVERIFY(!w.ListBoxFoundFiles->hasFocus());
+    w.ListBoxFoundFiles->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.ListBoxFoundFiles, Qt::Key_Down);
+    QCOMPARE(w.foundFiles().markedCount(), std::size_t(1));
+    QVERIFY(w.foundFiles().isMarked(1));
   }
 
   void scanAllFixedDisksWithoutMatchStillEnablesDelete() {

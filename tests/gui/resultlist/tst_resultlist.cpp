@@ -561,6 +561,24 @@ class ResultListTest : public QObject {
     QCOMPARE(changes.size(), 8);
   }
 
+  // A list filled afresh has its caret on the first entry and nothing marked.
+  void freshListHasItsCaretOnTheFirstEntry() {
+    ListFixture f;
+    for (int fill = 0; fill < 2; ++fill) {
+      f.list.clear();
+      appendNamed(f.list, 0, 4);
+      f.model().syncAppended();
+      QCOMPARE(f.view->currentIndex().row(), 0);
+      QCOMPARE(f.list.markedCount(), 0u);
+      f.view->setFocus(Qt::TabFocusReason);
+      QCOMPARE(f.view->currentIndex().row(), 0);
+      QTest::keyClick(f.view, Qt::Key_Down);
+      QCOMPARE(f.list.markedCount(), 1u);
+      QVERIFY(f.list.isMarked(1));
+      f.view->clearFocus();
+    }
+  }
+
   void caretEntryIsMarkedAfterAScan() {
     ListFixture f;
     QSignalSpy changes(f.view, &FoundFilesView::marksChanged);
@@ -671,7 +689,9 @@ class ResultListTest : public QObject {
     ListFixture f;
     appendNamed(f.list, 0, 3);
     f.model().syncAppended();
-    QCOMPARE(f.view->makeMarkedDrag(), nullptr);  // nothing marked: no drag
+    // Nothing marked: the drag starts all the same, and the bin will refuse it.
+    std::unique_ptr<QDrag> none(f.view->makeMarkedDrag());
+    QVERIFY(none);
 
     f.click(0);
     std::unique_ptr<QDrag> one(f.view->makeMarkedDrag());
@@ -687,19 +707,75 @@ class ResultListTest : public QObject {
     QVERIFY(several->mimeData()->hasFormat(FoundFilesView::kDragMimeType));
   }
 
-  // A real drag from the list with two entries marked. The offscreen platform has no drag and
-  // drop; run this one under xvfb-run.
+  // When a press becomes a drag: after 5 pixels across or up or down; not with Shift or Ctrl
+  // on an entry that was not marked, nor with Shift alone on one that was. Real drags; the
+  // offscreen platform has none, so ctest runs this program under xvfb-run.
+  void dragBeginsAfterFivePixels_data() {
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<bool>("onMarked");
+    QTest::addColumn<bool>("drag");
+    QTest::addColumn<QList<int>>("markedAtDrag");  // for a drag: the marks it starts with
+    QTest::newRow("4 across, 4 down") << QPoint(4, 4) << 0 << true << false << QList<int>{};
+    QTest::newRow("5 across") << QPoint(5, 0) << 0 << true << true << QList<int>{0};
+    QTest::newRow("5 up") << QPoint(0, -5) << 0 << false << true << QList<int>{1};
+    QTest::newRow("Shift, unmarked entry")
+        << QPoint(0, 20) << int(Qt::ShiftModifier) << false << false << QList<int>{};
+    QTest::newRow("Ctrl, unmarked entry")
+        << QPoint(0, 20) << int(Qt::ControlModifier) << false << false << QList<int>{};
+    QTest::newRow("Ctrl, marked entry: marks kept")
+        << QPoint(0, 20) << int(Qt::ControlModifier) << true << true << QList<int>{0};
+    QTest::newRow("Shift, marked entry")
+        << QPoint(0, 20) << int(Qt::ShiftModifier) << true << false << QList<int>{};
+  }
+  void dragBeginsAfterFivePixels() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+      QSKIP("no drag and drop offscreen; ctest runs this program under xvfb-run");
+    QFETCH(QPoint, move);
+    QFETCH(int, keys);
+    QFETCH(bool, onMarked);
+    QFETCH(bool, drag);
+    QFETCH(QList<int>, markedAtDrag);
+    ListFixture f;
+    appendNamed(f.list, 0, 4);
+    f.model().syncAppended();
+    f.click(0);
+    const auto modifiers = Qt::KeyboardModifiers(keys);
+    QWindow* window = f.panel.windowHandle();
+    const QPoint start = f.view->viewport()->mapTo(&f.panel, f.centreOf(onMarked ? 0 : 1));
+    bool dragging = false;
+    QList<int> marks;
+    QTimer::singleShot(50, f.view, [&] {
+      if (!f.view->findChild<QDrag*>()) return;
+      dragging = true;
+      for (int row = 0; row < 4; ++row)
+        if (f.list.isMarked(static_cast<std::size_t>(row))) marks << row;
+      QTest::mouseRelease(window, Qt::LeftButton, modifiers, start + move);
+    });
+    QTest::mousePress(window, Qt::LeftButton, modifiers, start);
+    QTest::mouseMove(window, start + move);  // a drag runs here until the release
+    QTest::qWait(100);
+    if (!dragging) QTest::mouseRelease(window, Qt::LeftButton, modifiers, start + move);
+    QCOMPARE(dragging, drag);
+    QCOMPARE(marks, markedAtDrag);
+  }
+
+  // A real drag from the list with two entries marked.
   void draggingMarkedEntries_data() {
     QTest::addColumn<bool>("ontoTrash");
+    QTest::addColumn<bool>("unmarkOnTheWay");
     QTest::addColumn<int>("drops");
     QTest::addColumn<QList<int>>("markedAfter");
-    QTest::newRow("onto the trash") << true << 1 << QList<int>{0, 1};
-    QTest::newRow("onto the list: a click") << false << 0 << QList<int>{2};
+    QTest::newRow("onto the trash") << true << false << 1 << QList<int>{0, 1};
+    QTest::newRow("onto the list: a click") << false << false << 0 << QList<int>{2};
+    // The marks cleared while the drag runs: the bin shows no-drop and takes nothing.
+    QTest::newRow("onto the trash, nothing marked by then") << true << true << 0 << QList<int>{};
   }
   void draggingMarkedEntries() {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
       QSKIP("no drag and drop offscreen; ctest runs this program under xvfb-run");
     QFETCH(bool, ontoTrash);
+    QFETCH(bool, unmarkOnTheWay);
     QFETCH(int, drops);
     QFETCH(QList<int>, markedAfter);
     ListFixture f;
@@ -717,15 +793,19 @@ class ResultListTest : public QObject {
 
     QWidget* viewport = f.view->viewport();
     QImage cursorOverTarget;
+    Qt::CursorShape shapeOverTarget = Qt::ArrowCursor;
     QWidget* target = ontoTrash ? static_cast<QWidget*>(&trash) : viewport;
     const QPoint at = ontoTrash ? QPoint(20, 20) : f.centreOf(2);
     // The release goes to the window, as a real one does.
     QTimer::singleShot(50, target, [&] {
+      if (unmarkOnTheWay) f.view->selectionModel()->clear();
       QWindow* window = target->window()->windowHandle();
       const QPoint inWindow = target->mapTo(target->window(), at);
       QTest::mouseMove(window, inWindow);
-      if (const QCursor* cursor = QGuiApplication::overrideCursor())
+      if (const QCursor* cursor = QGuiApplication::overrideCursor()) {
         cursorOverTarget = cursor->pixmap().toImage();
+        shapeOverTarget = cursor->shape();
+      }
       QCursor::setPos(window->mapToGlobal(inWindow));
       QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
     });
@@ -736,7 +816,9 @@ class ResultListTest : public QObject {
     QTest::mouseMove(listWindow, start + QPoint(0, 20));  // runs the drag until the release
     QTest::qWait(50);
     QCOMPARE(dropped.size(), drops);
-    if (ontoTrash) QCOMPARE(cursorOverTarget, FoundFilesView::dragCursor(true).toImage());
+    if (ontoTrash && !unmarkOnTheWay)
+      QCOMPARE(cursorOverTarget, FoundFilesView::dragCursor(true).toImage());
+    if (unmarkOnTheWay) QCOMPARE(shapeOverTarget, Qt::ForbiddenCursor);
     QList<int> marked;
     for (int row = 0; row < 3; ++row)
       if (f.list.isMarked(static_cast<std::size_t>(row))) marked << row;
