@@ -3,17 +3,18 @@
 //
 //   settings_read_bench [runs=5] [shape ...]
 //
-// Shapes: keys-5000, keys-20000, keys-40000 (one key with two values each), values-40000 (one
-// key holding them all), mixed-16MB (keys, strings, dwords, long continued hex values and
-// deletions, just under the store's 16 MB limit). For each it prints the medians of the parse,
-// of the whole start-up read through the registry (file, parse, key test) and of the reference,
-// and the ratios to the reference.
+// Shapes: keys-5000, keys-20000, keys-40000 (one key with two values each), keys-16MB (as many
+// of those as fit the store's 16 MB limit), values-40000 (one key holding them all), mixed-16MB
+// (keys, strings, dwords, long continued hex values and deletions, just under the limit). For
+// each it prints the medians of the processor time of the parse, of the whole start-up read
+// through the registry (file, parse, key test) and of the reference, and the ratios to the
+// reference.
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,8 +29,6 @@
 #include "settings/RegistryFile.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 
@@ -95,10 +94,17 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double CpuSeconds() {
+  timespec now;
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Processor time: on a shared machine it varies far less than the time on the clock.
 double Seconds(const std::function<void()>& run) {
-  const auto start = Clock::now();
+  const double start = CpuSeconds();
   run();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return CpuSeconds() - start;
 }
 
 }  // namespace
@@ -108,7 +114,7 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> shapes;
   for (int i = 2; i < argc; ++i) shapes.push_back(argv[i]);
   if (shapes.empty())
-    shapes = {"keys-5000", "keys-20000", "keys-40000", "values-40000", "mixed-16MB"};
+    shapes = {"keys-5000", "keys-20000", "keys-40000", "values-40000", "keys-16MB", "mixed-16MB"};
 
   char home[] = "/tmp/mosswick-settings-bench-XXXXXX";
   if (!::mkdtemp(home)) throw std::runtime_error("mkdtemp");
@@ -121,7 +127,9 @@ int main(int argc, char* argv[]) {
               "reference s", "ratio", "ratio");
   for (const std::string& shape : shapes) {
     std::string text;
-    if (shape.starts_with("keys-"))
+    if (shape == "keys-16MB")
+      text = ManyKeys(16 * 1024 * 1024 / 102);
+    else if (shape.starts_with("keys-"))
       text = ManyKeys(std::atoi(shape.c_str() + 5));
     else if (shape.starts_with("values-"))
       text = ManyValues(std::atoi(shape.c_str() + 7));

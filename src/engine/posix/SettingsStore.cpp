@@ -126,6 +126,7 @@ SettingsStore::ReadStatus SettingsStore::read(std::string& bytes, int& error) co
   else if (st.st_size > kMaxFileSize)
     error = EFBIG;
   if (error == 0) {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     while (true) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);

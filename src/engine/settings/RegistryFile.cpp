@@ -8,20 +8,10 @@
 
 namespace mosswick {
 
-bool IgnoringAsciiCaseLess::operator()(std::string_view a, std::string_view b) const {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(asciiLower(a[i]));
-    const auto y = static_cast<unsigned char>(asciiLower(b[i]));
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
-
 // ---- RegistryKey ----
 
 const RegistryValue* RegistryKey::findValue(std::string_view name) const {
-  const auto found = byName_.find(name);
+  const auto found = byName_.find(asciiLower(name));
   return found == byName_.end() ? nullptr : &*found->second;
 }
 
@@ -43,39 +33,39 @@ RegistryData& RegistryData::operator=(const RegistryData& other) {
 }
 
 const RegistryKey* RegistryData::findKey(std::string_view path) const {
-  const auto found = byPath_.find(path);
+  const auto found = byPath_.find(asciiLower(path));
   return found == byPath_.end() ? nullptr : &*found->second;
 }
 
 bool RegistryData::keyExists(std::string_view path) const {
-  if (byPath_.count(path)) return true;
+  const std::string lower = asciiLower(path);
+  if (byPath_.count(lower)) return true;
   // The first path after "path\" in order is below path if any is.
-  const std::string below = std::string(path) + '\\';
+  const std::string below = lower + '\\';
   const auto next = byPath_.lower_bound(below);
-  return next != byPath_.end() && next->first.size() >= below.size() &&
-         equalIgnoringAsciiCase(next->first.substr(0, below.size()), below);
+  return next != byPath_.end() && next->first.starts_with(below);
 }
 
 RegistryKey& RegistryData::createKey(std::string_view path) {
-  const auto at = byPath_.lower_bound(path);
-  if (at != byPath_.end() && !byPath_.key_comp()(path, at->first)) return *at->second;
+  std::string lower = asciiLower(path);
+  const auto at = byPath_.lower_bound(lower);
+  if (at != byPath_.end() && at->first == lower) return *at->second;
   keys_.emplace_back(std::string(path));
-  const auto key = std::prev(keys_.end());
-  byPath_.emplace_hint(at, key->path(), key);
-  return *key;
+  byPath_.emplace_hint(at, std::move(lower), std::prev(keys_.end()));
+  return keys_.back();
 }
 
 void RegistryData::deleteKey(std::string_view path) {
   const auto erase = [this](auto from, auto to) {
     for (auto at = from; at != to;) {
-      const auto key = at->second;
+      keys_.erase(at->second);
       at = byPath_.erase(at);
-      keys_.erase(key);
     }
   };
-  if (const auto found = byPath_.find(path); found != byPath_.end()) erase(found, std::next(found));
-  const std::string prefix(path);
-  erase(byPath_.lower_bound(prefix + '\\'), byPath_.lower_bound(prefix + ']'));
+  const std::string lower = asciiLower(path);
+  if (const auto found = byPath_.find(lower); found != byPath_.end())
+    erase(found, std::next(found));
+  erase(byPath_.lower_bound(lower + '\\'), byPath_.lower_bound(lower + ']'));
 }
 
 const RegistryValue* RegistryData::findValue(std::string_view keyPath,
@@ -89,23 +79,24 @@ void RegistryData::setValue(std::string_view keyPath, RegistryValue value) {
 }
 
 void RegistryData::setValue(RegistryKey& key, RegistryValue value) {
-  if (const auto found = key.byName_.find(value.name); found != key.byName_.end()) {
-    found->second->type = value.type;  // the name keeps the spelling it was first stored with
-    found->second->data = std::move(value.data);
+  std::string lower = asciiLower(value.name);
+  const auto at = key.byName_.lower_bound(lower);
+  if (at != key.byName_.end() && at->first == lower) {
+    at->second->type = value.type;  // the name keeps the spelling it was first stored with
+    at->second->data = std::move(value.data);
     return;
   }
   key.values_.push_back(std::move(value));
-  const auto added = std::prev(key.values_.end());
-  key.byName_.emplace(added->name, added);
+  key.byName_.emplace_hint(at, std::move(lower), std::prev(key.values_.end()));
 }
 
 void RegistryData::deleteValue(std::string_view keyPath, std::string_view name) {
-  if (const auto found = byPath_.find(keyPath); found != byPath_.end())
+  if (const auto found = byPath_.find(asciiLower(keyPath)); found != byPath_.end())
     deleteValue(*found->second, name);
 }
 
 void RegistryData::deleteValue(RegistryKey& key, std::string_view name) {
-  if (const auto found = key.byName_.find(name); found != key.byName_.end()) {
+  if (const auto found = key.byName_.find(asciiLower(name)); found != key.byName_.end()) {
     key.values_.erase(found->second);
     key.byName_.erase(found);
   }

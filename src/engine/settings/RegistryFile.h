@@ -35,12 +35,6 @@ struct RegistryValue {
   bool operator==(const RegistryValue&) const = default;
 };
 
-// Orders texts as if their ASCII letters were lower case, bytes as unsigned.
-struct IgnoringAsciiCaseLess {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const;
-};
-
 class RegistryKey {
  public:
   explicit RegistryKey(std::string path) : path_(std::move(path)) {}
@@ -55,8 +49,8 @@ class RegistryKey {
   friend class RegistryData;
   std::string path_;
   std::list<RegistryValue> values_;
-  // By name; the views point into values_, whose elements never move.
-  std::map<std::string_view, std::list<RegistryValue>::iterator, IgnoringAsciiCaseLess> byName_;
+  // By name in lower case (ASCII letters only), so that lookups compare plain bytes.
+  std::map<std::string, std::list<RegistryValue>::iterator, std::less<>> byName_;
 };
 
 // The keys of one store in file order. Key paths and value names match regardless of ASCII case,
@@ -86,9 +80,9 @@ class RegistryData {
 
  private:
   std::list<RegistryKey> keys_;
-  // By path; the views point into keys_, whose elements never move. Keys below "A\B" follow
-  // it as one run: their paths lie between "A\B\" and "A\B]".
-  std::map<std::string_view, std::list<RegistryKey>::iterator, IgnoringAsciiCaseLess> byPath_;
+  // By path in lower case (ASCII letters only). Keys below "a\b" follow it as one run: their
+  // paths lie between "a\b\" and "a\b]".
+  std::map<std::string, std::list<RegistryKey>::iterator, std::less<>> byPath_;
 };
 
 // Accepts what regedit writes: optional UTF-8 or UTF-16LE byte-order mark, CRLF or LF, comments,
