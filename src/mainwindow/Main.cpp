@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QToolButton>
 
@@ -40,6 +41,15 @@ namespace {
 
 const char* const kFolderBrowserTitle =
     "Bitte w\u00e4hlen Sie das Verzeichnis, das gescannt werden soll.";
+
+class NoDockSeparators : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_DockWidgetSeparatorExtent) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 void setCounter(QLabel* label, const QString& value) {
   if (label->text() != value) label->setText(value);
@@ -108,6 +118,10 @@ TMWMain::TMWMain(QWidget* parent) : QMainWindow(parent), formats_(mosswick::Loca
   setMinimumSize(220, 90);
   setMaximumSize(800, 600);
   setDockOptions(QMainWindow::AnimatedDocks);
+  // No resize handle beside the docks: the toolbar's band keeps its size.
+  auto* style = new NoDockSeparators;
+  style->setParent(this);
+  setStyle(style);
 
   buildClientArea();
   buildToolbar();
@@ -401,6 +415,11 @@ void TMWMain::Hilfe2Click() {
 
 void TMWMain::QuarnexWebsite1Click() {
   guarded([&] { OpenMakerWebsite(this); });
+}
+
+QMenu* TMWMain::createPopupMenu() {
+  // No popup of Qt's own with a second toolbar switch beside "&Symbolleiste".
+  return nullptr;
 }
 
 void TMWMain::symClick() {

@@ -125,6 +125,8 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void DeleteMarkedFiles();
   void DeleteAllFiles();
   void ResetColumnWidths();
+  // Qt's popup on the menu bar and the docks: none, "&Symbolleiste" is the one switch.
+  QMenu* createPopupMenu() override;
   void ShowIdleStatus();
   // The placement as the destroy handler writes it. Throws ERegistryException.
   void WriteSettings();

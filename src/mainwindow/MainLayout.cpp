@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "mainwindow/Main.h"
@@ -37,11 +38,23 @@ void TMWMain::buildToolbar() {
     button->setFixedSize(56, 50);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFont(captionFont);
+    // Black captions; a disabled button's caption is greyed like its picture.
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Qt::black);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      palette.setColor(group, QPalette::ButtonText, Qt::black);
     button->setPalette(palette);
-    // Letters shared with a menu title go to the menu.
-    if (!ownAccelerator) button->setShortcut(QKeySequence());
+    // Letters shared with a menu title go to the menu. The others work from the main window
+    // also while the toolbar floats as a window of its own.
+    if (!ownAccelerator) {
+      button->setShortcut(QKeySequence());
+    } else {
+      auto* fromMainWindow = new QShortcut(QKeySequence::mnemonic(button->text()), this);
+      fromMainWindow->setEnabled(false);
+      connect(fromMainWindow, &QShortcut::activated, button, [this, button] {
+        if (Toolbar->isVisible() && button->isEnabled()) button->animateClick();
+      });
+      connect(Toolbar, &QDockWidget::topLevelChanged, fromMainWindow, &QShortcut::setEnabled);
+    }
     Toolbar->addButton(button);
     return button;
   };
@@ -154,10 +167,14 @@ void TMWMain::buildClientArea() {
   Panel3->setFrameStyle(QFrame::Box | QFrame::Plain);
   Panel3->setLineWidth(1);
   setCentralWidget(Panel3);
+  // At the smallest window the list and the status line may shrink to nothing below the
+  // toolbar's band; they are cut at the window's edge, never laid over each other.
+  Panel3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
   // The list area: header and result list on gray.
   Panel1 = new QFrame(Panel3);
   Panel1->setObjectName("Panel1");
+  Panel1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel1->setAutoFillBackground(true);
   QPalette gray = Panel1->palette();

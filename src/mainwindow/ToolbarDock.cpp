@@ -153,5 +153,18 @@ void ToolbarDock::followPlace() {
   features.setFlag(QDockWidget::DockWidgetVerticalTitleBar, !vertical && !isFloating());
   setFeatures(features);
   titleBar_->setFloatingLook(isFloating());
-  if (isFloating()) adjustSize();
+  // Docked, the band has a fixed size across: nothing can make it taller or wider. Floating,
+  // the window is as large as the row and its title.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  layout_->activate();
+  const QSize row = layout_->sizeHint();
+  if (isFloating()) {
+    layout()->invalidate();
+    resize(row.width(), titleBar_->sizeHint().height() + row.height());
+  } else if (vertical) {
+    setFixedWidth(row.width());
+  } else {
+    setFixedHeight(kBandHeight);
+  }
 }

@@ -46,6 +46,9 @@ class ToolbarDock : public QDockWidget {
  public:
   explicit ToolbarDock(const QString& caption, QWidget* parent = nullptr);
 
+  // Docked at the top or bottom the band is this high; at the sides as wide as a button row.
+  static constexpr int kBandHeight = 56;
+
   void addButton(QToolButton* button);
   ToolbarSeparator* addSeparator();
   ToolbarTitleBar* titleBar() const { return titleBar_; }

@@ -3,6 +3,7 @@
 // display can do.
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "desktop/SystemCommands.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/ToolbarDock.h"
 #include "widgets/MessageDialogBox.h"
 
 namespace {
@@ -31,6 +33,26 @@ QString nativeProperty(const QWidget* window, const char* property) {
   const qsizetype last = line.lastIndexOf('"');
   if (first < 0 || last <= first) return "(no value: " + line + ")";
   return line.mid(first + 1, last - first - 1).replace("\\\"", "\"");
+}
+
+// Moves the real pointer through the X server (XTest), as a user's hand does.
+void pointer(const QStringList& arguments) {
+  QVERIFY2(QProcess::execute("xdotool", arguments) == 0, qPrintable(arguments.join(' ')));
+}
+
+void realDrag(const QPoint& from, const QPoint& to) {
+  pointer({"mousemove", QString::number(from.x()), QString::number(from.y())});
+  QTest::qWait(50);
+  pointer({"mousedown", "1"});
+  QTest::qWait(50);
+  constexpr int kSteps = 16;
+  for (int step = 1; step <= kSteps; ++step) {
+    const QPoint at = from + (to - from) * step / kSteps;
+    pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    QTest::qWait(25);
+  }
+  pointer({"mouseup", "1"});
+  QTest::qWait(300);
 }
 
 }  // namespace
@@ -70,6 +92,52 @@ class NativeWindowsTest : public QObject {
       QCOMPARE(nativeProperty(window, "_NET_WM_NAME"), caption);
       QCOMPARE(nativeProperty(window, "WM_NAME"), caption);
       window->hide();
+    }
+  }
+
+  // Docking by real drags of the pointer under a window manager: the docked toolbar by its
+  // grip to each side in turn, then out to float, and the floating one by its title back to
+  // each side.
+  void toolbarDocksOnEverySideByARealDrag() {
+    TMWMain& w = *MWMain;
+    w.show();
+    w.raise();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ToolbarDock* toolbar = w.Toolbar;
+    const auto grip = [&] {
+      QWidget* bar = toolbar->titleBar();
+      return bar->mapToGlobal(bar->rect().center());
+    };
+    // A point 15 pixels inside a side of the main window below its menu.
+    const auto nearSide = [&](Qt::DockWidgetArea side) {
+      const int top = w.menuBar()->geometry().bottom() + 1;
+      const QRect area(0, top, w.width(), w.height() - top);
+      QPoint at = area.center();
+      if (side == Qt::LeftDockWidgetArea) at.setX(area.left() + 15);
+      if (side == Qt::RightDockWidgetArea) at.setX(area.right() - 15);
+      if (side == Qt::TopDockWidgetArea) at.setY(area.top() + 15);
+      if (side == Qt::BottomDockWidgetArea) at.setY(area.bottom() - 15);
+      return w.mapToGlobal(at);
+    };
+    const auto dockedAt = [&](Qt::DockWidgetArea side) {
+      if (toolbar->isFloating() || w.dockWidgetArea(toolbar) != side) return false;
+      const bool across = side == Qt::TopDockWidgetArea || side == Qt::BottomDockWidgetArea;
+      return across ? toolbar->height() == ToolbarDock::kBandHeight && toolbar->horizontal()
+                    : !toolbar->horizontal();
+    };
+    const Qt::DockWidgetArea sides[] = {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
+                                        Qt::BottomDockWidgetArea, Qt::TopDockWidgetArea};
+    QVERIFY(dockedAt(Qt::TopDockWidgetArea));
+    for (const Qt::DockWidgetArea side : sides) {
+      realDrag(grip(), nearSide(side));
+      QTRY_VERIFY2(dockedAt(side), qPrintable(QString("docked toolbar to side %1").arg(side)));
+    }
+    for (const Qt::DockWidgetArea side : sides) {
+      realDrag(grip(), w.mapToGlobal(w.rect().center()));
+      QTRY_VERIFY(toolbar->isFloating());
+      realDrag(grip(), nearSide(side));
+      QTRY_VERIFY2(dockedAt(side), qPrintable(QString("floating toolbar to side %1").arg(side)));
     }
   }
 

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -941,6 +942,134 @@ class MainWindowTest : public QObject {
     focus(w.CheckBox1);
     QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(rows(), 1);
+  }
+
+  // Alt+S and Alt+L work whenever the toolbar shows and the button is enabled: also from the
+  // main window while the toolbar floats as a window of its own.
+  void toolbarAcceleratorsWorkWhileItFloats() {
+    openWindow();
+    TMWMain& w = window();
+    w.StartDir = treeDir();  // empty: a scan finds nothing, Delete ends disabled
+    QSignalSpy scans(w.SpeedButtonStart, &QToolButton::clicked);
+    QSignalSpy deletes(w.SpeedButtonDelete, &QToolButton::clicked);
+    w.Toolbar->setFloating(true);
+    QTRY_VERIFY(w.Toolbar->isFloating() && w.Toolbar->isVisible());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    focus(w.CheckBox1);
+    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(scans.size(), 1);
+    QVERIFY(!w.SpeedButtonDelete->isEnabled());
+    QTest::keyClick(w.CheckBox1, Qt::Key_L, Qt::AltModifier);  // disabled: nothing
+    QTest::qWait(200);
+    QCOMPARE(deletes.size(), 0);
+    {
+      DialogAnswerer answerer({"ButtonOk"});
+      w.SpeedButtonDelete->setEnabled(true);
+      QTest::keyClick(w.CheckBox1, Qt::Key_L, Qt::AltModifier);
+      QTRY_COMPARE(deletes.size(), 1);
+      QTRY_COMPARE(answerer.texts, QStringList{QString::fromUtf8("Keine Dateien ausgewählt!")});
+    }
+    w.sym->trigger();  // hidden: nothing
+    QVERIFY(!w.Toolbar->isVisible());
+    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(200);
+    QCOMPARE(scans.size(), 1);
+    w.sym->trigger();
+    w.Toolbar->setFloating(false);  // docked again: once per key, as before
+    QTRY_VERIFY(!w.Toolbar->isFloating());
+    QTRY_COMPARE(w.Panel3->y(), w.Toolbar->geometry().bottom() + 1);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    focus(w.CheckBox1);
+    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(scans.size(), 2);
+    QTest::qWait(200);
+    QCOMPARE(scans.size(), 2);
+  }
+
+  // A disabled button's caption is greyed like its picture; an enabled one's is black.
+  void disabledToolbarCaptionsAreGrey() {
+    openWindow();
+    TMWMain& w = window();
+    const auto darkestCaptionInk = [](QToolButton* button) {
+      const QImage image = button->grab().toImage();
+      int darkest = 255;
+      for (int y = 36; y < image.height() - 1; ++y)
+        for (int x = 1; x < image.width() - 1; ++x)
+          darkest = std::min(darkest, qGray(image.pixel(x, y)));
+      return darkest;
+    };
+    QVERIFY(!w.SpeedButtonAbort->isEnabled());
+    QVERIFY2(darkestCaptionInk(w.SpeedButtonAbort) > 120,
+             qPrintable(QString::number(darkestCaptionInk(w.SpeedButtonAbort))));
+    for (QToolButton* enabled : {w.SpeedButtonStart, w.SpeedButtonExit})
+      QCOMPARE(darkestCaptionInk(enabled), 0);
+    w.SpeedButtonExit->setEnabled(false);
+    QVERIFY(darkestCaptionInk(w.SpeedButtonExit) > 120);
+  }
+
+  // Right-clicking the menu bar or the toolbar opens no popup of Qt's own with a second
+  // toolbar switch; "&Symbolleiste" stays the only one.
+  void noSecondToolbarSwitch() {
+    openWindow();
+    TMWMain& w = window();
+    QVERIFY(!w.createPopupMenu());
+    for (QWidget* target :
+         {static_cast<QWidget*>(w.menuBar()), static_cast<QWidget*>(w.Toolbar->titleBar()),
+          static_cast<QWidget*>(w.Toolbar)}) {
+      const QPoint at = target->rect().center();
+      QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+      QCoreApplication::sendEvent(target, &click);
+      QTest::qWait(20);
+      QVERIFY2(!QApplication::activePopupWidget(), qPrintable(target->objectName()));
+    }
+  }
+
+  // The band is 56 pixels with nothing beside it to drag it larger; at the sides as wide as a
+  // button row. The list starts right below it.
+  void toolbarBandHasAFixedSize() {
+    openWindow();
+    TMWMain& w = window();
+    QCOMPARE(w.Toolbar->height(), 56);
+    QCOMPARE(w.Panel3->y(), w.Toolbar->geometry().bottom() + 1);
+    // Where a resize handle would be: pressing and dragging changes nothing.
+    const QPoint edge(w.width() / 2, w.Toolbar->geometry().bottom() + 1);
+    QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(w.windowHandle(), edge + QPoint(0, 60));
+    QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, edge + QPoint(0, 60));
+    QCOMPARE(w.Toolbar->height(), 56);
+    QCOMPARE(w.Panel3->y(), w.Toolbar->geometry().bottom() + 1);
+
+    w.addDockWidget(TMWMain::Dock972, w.Toolbar);
+    QTRY_COMPARE(w.dockWidgetArea(w.Toolbar), TMWMain::Dock972);
+    QTRY_COMPARE(w.Toolbar->height(), 56);
+    QTRY_COMPARE(w.Panel3->geometry().bottom() + 1, w.Toolbar->y());
+    w.addDockWidget(TMWMain::Dock974, w.Toolbar);
+    QTRY_VERIFY(!w.Toolbar->horizontal());
+    QTRY_COMPARE(w.Toolbar->width(), w.SpeedButtonStart->width() + 6);
+    QTRY_COMPARE(w.Panel3->geometry().right() + 1, w.Toolbar->x());
+  }
+
+  // At the smallest size the band keeps its place and size; the list and the status line are
+  // cut at the window's edge, and nothing lies over anything else.
+  void smallestWindowLaysNothingOverAnything() {
+    openWindow();
+    TMWMain& w = window();
+    w.resize(220, 90);
+    QTRY_COMPARE(w.size(), QSize(220, 90));
+    QTest::qWait(20);
+    const auto place = [&](QWidget* widget) {
+      return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+    };
+    QCOMPARE(w.Toolbar->height(), 56);
+    QVERIFY(!place(w.Toolbar).intersects(place(w.menuBar())));
+    for (QWidget* below : {static_cast<QWidget*>(w.Panel3), static_cast<QWidget*>(w.Panel1),
+                           static_cast<QWidget*>(w.StatusBar)}) {
+      if (below->height() > 0)
+        QVERIFY2(!place(w.Toolbar).intersects(place(below)), qPrintable(below->objectName()));
+    }
+    if (w.Panel1->height() > 0) QVERIFY(!place(w.Panel1).intersects(place(w.StatusBar)));
   }
 
   void placement_data() {
