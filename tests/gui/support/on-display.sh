@@ -6,11 +6,13 @@
 set -euo pipefail
 mode=$1
 shift
-screen=(-s "-screen 0 1024x768x24 -nolisten tcp")
+# Display numbers are tried from one that depends on this process, so tests started together
+# do not race for the same one.
+screen=(-a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -nolisten tcp")
 case "$mode" in
-  xvfb) exec xvfb-run -a "${screen[@]}" "$@" ;;
+  xvfb) exec xvfb-run "${screen[@]}" "$@" ;;
   openbox)
-    exec xvfb-run -a "${screen[@]}" bash -c '
+    exec xvfb-run "${screen[@]}" bash -c '
       openbox --sm-disable >/dev/null 2>&1 &
       manager=$!
       for _ in $(seq 100); do
