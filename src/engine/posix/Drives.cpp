@@ -225,13 +225,6 @@ std::vector<Drive> ListDrives() {
   return drives;
 }
 
-std::vector<std::string> FixedDiskRoots() {
-  std::vector<std::string> roots;
-  for (const Drive& drive : ListDrives())
-    if (drive.kind == DriveKind::Fixed) roots.push_back(drive.root);
-  return roots;
-}
-
 std::string StartDirectory() {
   return "/";
 }
