@@ -154,8 +154,13 @@ MessageDialogBox::MessageDialogBox(const mosswick::MessageDialogSpec& spec, QWid
     if (!(spec.buttons & info.flag)) continue;
     auto* button = new QPushButton(uiText(info.caption), this);
     button->setObjectName(info.objectName);
-    button->setAutoDefault(false);
-    if (info.result == defaultResult) button->setDefault(true);
+    // Enter and Space press the button that has the focus; the default is only where the
+    // focus starts, and Tab, Shift+Tab and the arrow keys carry it along.
+    button->setAutoDefault(true);
+    if (info.result == defaultResult) {
+      button->setDefault(true);
+      button->setFocus(Qt::OtherFocusReason);
+    }
     const ModalResult result = info.result;
     connect(button, &QPushButton::clicked, this, [this, result] {
       result_ = result;

@@ -1,14 +1,42 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 
 #include "DialogAnswerer.h"
 #include "TextRecorder.h"
+#include "deletion/Deletion.h"
 #include "widgets/MessageDialogBox.h"
 
 using mosswick::MessageDialogSpec;
 using mosswick::ModalResult;
+
+namespace {
+
+struct BoxButton {
+  const char* objectName;
+  ModalResult result;
+};
+
+// The buttons of a set, left to right.
+QList<BoxButton> buttonsOf(unsigned set) {
+  const BoxButton all[] = {{"ButtonYes", ModalResult::Yes},
+                           {"ButtonNo", ModalResult::No},
+                           {"ButtonOk", ModalResult::Ok},
+                           {"ButtonCancel", ModalResult::Cancel},
+                           {"ButtonAll", ModalResult::All}};
+  const unsigned flags[] = {mosswick::ButtonYes, mosswick::ButtonNo, mosswick::ButtonOk,
+                            mosswick::ButtonCancel, mosswick::ButtonAll};
+  QList<BoxButton> buttons;
+  for (int i = 0; i < 5; ++i)
+    if (set & flags[i]) buttons << all[i];
+  return buttons;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(MessageDialogSpec)
 
 class MessageDialogTest : public QObject {
   Q_OBJECT
@@ -52,6 +80,84 @@ class MessageDialogTest : public QObject {
     QTimer::singleShot(0, &box, [&box] { box.close(); });
     box.exec();
     QCOMPARE(box.result(), ModalResult::Cancel);
+  }
+
+  // Every box the program shows, driven by key events through its window as a keyboard
+  // would: the focus moves to each button by Tab, Shift+Tab or the arrow keys, and Enter,
+  // the keypad's Enter or Space then gives that button's answer.
+  void keysPressTheFocusedButton_data() {
+    QTest::addColumn<MessageDialogSpec>("spec");
+    QTest::addColumn<int>("target");  // index of the button, left to right
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("press");
+    const QList<QPair<const char*, MessageDialogSpec>> boxes = {
+        {"file question", mosswick::FileQuestionDialog("/tmp/keep.bak")},
+        {"all question", mosswick::AllQuestionDialog()},
+        {"deletion failed", mosswick::DeleteFailedDialog("/tmp/keep.bak")},
+        {"nothing marked", mosswick::NothingMarkedDialog()},
+    };
+    for (const auto& [name, spec] : boxes) {
+      const int count = int(buttonsOf(spec.buttons).size());
+      for (int target = 0; target < count; ++target) {
+        for (const char* move : {"Tab", "Shift+Tab", "Right", "Left", "Down", "Up"}) {
+          for (const char* press : {"Return", "Enter", "Space"}) {
+            QTest::addRow("%s, button %d, %s, %s", name, target, move, press)
+                << spec << target << QString(move) << QString(press);
+          }
+        }
+      }
+    }
+  }
+  void keysPressTheFocusedButton() {
+    QFETCH(MessageDialogSpec, spec);
+    QFETCH(int, target);
+    QFETCH(QString, move);
+    QFETCH(QString, press);
+    const QList<BoxButton> buttons = buttonsOf(spec.buttons);
+    const int count = int(buttons.size());
+    int start = 0;
+    while (buttons[start].result != mosswick::defaultButtonOf(spec.buttons)) ++start;
+    const bool forward = move == "Tab" || move == "Right" || move == "Down";
+    const int steps = forward ? (target - start + count) % count : (start - target + count) % count;
+    const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+        {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},
+        {"Down", {Qt::Key_Down, Qt::NoModifier}},
+        {"Up", {Qt::Key_Up, Qt::NoModifier}},
+        {"Return", {Qt::Key_Return, Qt::NoModifier}},
+        {"Enter", {Qt::Key_Enter, Qt::KeypadModifier}},
+        {"Space", {Qt::Key_Space, Qt::NoModifier}},
+    };
+
+    MessageDialogBox box(spec);
+    QString focusSeen;
+    QStringList defaultsSeen;
+    bool stuck = false;
+    const auto drive = [&] {
+      QVERIFY(QTest::qWaitForWindowActive(&box));
+      QWindow* window = box.windowHandle();
+      QCOMPARE(QApplication::focusWidget(), box.findChild<QPushButton*>(buttons[start].objectName));
+      for (int i = 0; i < steps; ++i) QTest::keyClick(window, keys[move].first, keys[move].second);
+      if (QWidget* focus = QApplication::focusWidget()) focusSeen = focus->objectName();
+      for (auto* button : box.findChildren<QPushButton*>())
+        if (button->isDefault()) defaultsSeen << button->objectName();
+      QTest::keyClick(window, keys[press].first, keys[press].second);
+    };
+    QTimer::singleShot(0, &box, [&] {
+      drive();
+      // The key pressed no button, or the driving failed: the box must not stay open.
+      if (box.isVisible()) {
+        stuck = true;
+        box.done(QDialog::Rejected);
+      }
+    });
+    box.exec();
+    QVERIFY(!stuck);
+    QCOMPARE(box.result(), buttons[target].result);
+    QCOMPARE(focusSeen, QString(buttons[target].objectName));
+    QCOMPARE(defaultsSeen, QStringList{buttons[target].objectName});
   }
 
   void answererClicksScriptedButtons() {
