@@ -1,7 +1,8 @@
 #pragma once
 // A page control whose tabs wrap into several rows when they do not fit side by side, as in the
 // tab controls of classic dialogs; QTabWidget only scrolls a single row. The row holding the
-// current tab always sits next to the page.
+// current tab always sits next to the page. Screen readers see a page tab list whose tabs hold
+// their pages.
 
 #include <QIcon>
 #include <QVector>
@@ -19,6 +20,7 @@ class PageControl : public QWidget {
   int currentIndex() const;
   QWidget* currentWidget() const;
   QWidget* widget(int index) const;
+  int indexOf(QWidget* page) const;
   QString tabText(int index) const { return tabs_.value(index).text; }
   QIcon tabIcon(int index) const { return tabs_.value(index).icon; }
   int rowCount() const { return rows_; }
@@ -38,6 +40,7 @@ class PageControl : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -51,6 +54,7 @@ class PageControl : public QWidget {
   QSize naturalTabSize(const Tab& tab) const;
   void layoutTabs();
   int tabAt(const QPoint& pos) const;
+  void announceCurrentTab(int previous);
 
   QVector<Tab> tabs_;
   QStackedWidget* stack_;

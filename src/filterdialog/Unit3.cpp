@@ -219,6 +219,7 @@ QCheckBox* TForm3::placeBox(QCheckBox* TForm3::*member, const char* name, int pa
 void TForm3::buildPages() {
   PageControl1 = new PageControl(this);
   PageControl1->setObjectName("PageControl1");
+  PageControl1->setAccessibleName(QStringLiteral("Filterseiten"));
   PageControl1->setGeometry(0, 0, 365, 325 - 41);
 
   using Member = QCheckBox* TForm3::*;
@@ -367,9 +368,12 @@ void TForm3::buildPages() {
     const int top = 34 + 24 * static_cast<int>(i % 5);
     const Pair& pair = pairs[i];
     // Its design caption is empty; the catalogue agrees, the field beside it says it all.
-    placeBox(pair.box, pair.boxName, Eigene, panel, left, top + 2, kBoxHeight);
+    QCheckBox* box = placeBox(pair.box, pair.boxName, Eigene, panel, left, top + 2, kBoxHeight);
+    box->setAccessibleName(QStringLiteral("Eigene Endung %1 verwenden").arg(pair.field));
     auto* edit = new QLineEdit(panel);
     edit->setObjectName(pair.editName);
+    edit->setAccessibleName(QStringLiteral("Eigene Endung %1").arg(pair.field));
+    edit->setAccessibleDescription(Label1->text());
     edit->setGeometry(left + 21, top - 1, 125, 22);
     edit->setFont(editFont);
     edit->setPalette(editColours);

@@ -1,6 +1,8 @@
 // The filter dialog driven as a user drives it: its pages and buttons, the upper-case fields,
 // scans that read the selection from it, and the ten texts kept in a real settings file.
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -93,6 +95,16 @@ void writeStore(const QByteArray& text) {
   file.write(text);
 }
 
+// Every accessible object below an interface, depth first.
+void collect(QAccessibleInterface* iface, QList<QAccessibleInterface*>& into) {
+  into << iface;
+  for (int i = 0; i < iface->childCount(); ++i) {
+    QAccessibleInterface* child = iface->child(i);
+    QVERIFY2(child, qPrintable(iface->text(QAccessible::Name)));
+    collect(child, into);
+  }
+}
+
 }  // namespace
 
 class FilterDialogTest : public QObject {
@@ -160,6 +172,108 @@ class FilterDialogTest : public QObject {
       QCOMPARE(pages->tabRect(page).bottom() + 1, pages->pageArea().top());
       QVERIFY(form.pageBoxes(page).front()->isVisible());
     }
+  }
+
+  // A screen reader finds a page tab list: eight tabs named by their captions, the shown one
+  // selected, each holding its page.
+  void pagesAreAPageTabListForScreenReaders() {
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    PageControl* pages = form.PageControl1;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->text(QAccessible::Name), QString("Filterseiten"));
+    QCOMPARE(list->childCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+      QAccessibleInterface* tab = list->child(i);
+      QVERIFY(tab);
+      QCOMPARE(tab->role(), QAccessible::PageTab);
+      QCOMPARE(tab->text(QAccessible::Name), QString(kFilterPages[i]));
+      QCOMPARE(tab->parent(), list);
+      QCOMPARE(list->indexOfChild(tab), i);
+      QCOMPARE(list->child(i), tab);  // the same interface when asked again
+      QVERIFY(tab->state().focusable);
+      QCOMPARE(bool(tab->state().selected), i == 0);
+      QCOMPARE(tab->rect(),
+               QRect(pages->mapToGlobal(pages->tabRect(i).topLeft()), pages->tabRect(i).size()));
+      QCOMPARE(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+      QCOMPARE(tab->childCount(), 1);
+      QAccessibleInterface* page = tab->child(0);
+      QVERIFY(page);
+      QCOMPARE(page->object(), pages->widget(i));
+      QCOMPARE(page->parent(), tab);
+      QCOMPARE(tab->indexOfChild(page), 0);
+      QCOMPARE(page->role(), QAccessible::Pane);
+      QCOMPARE(page->text(QAccessible::Name), QString(kFilterPages[i]));
+    }
+
+    // A click selects its tab.
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(5).center());
+    QVERIFY(list->child(5)->state().selected);
+    QVERIFY(!list->child(0)->state().selected);
+
+    // Pressing a tab by its action shows its page; with the focus on the list, the current tab
+    // has it.
+    QAccessibleActionInterface* press = list->child(2)->actionInterface();
+    QVERIFY(press);
+    QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    form.BitBtn16->setFocus();
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pages->currentIndex(), 2);
+    QCOMPARE(list->focusChild(), nullptr);
+    pages->setFocus();
+    QCOMPARE(list->focusChild(), list->child(2));
+    QVERIFY(list->child(2)->state().focused);
+    QVERIFY(!list->child(5)->state().focused);
+    QTest::keyClick(pages, Qt::Key_Right);
+    QCOMPARE(list->focusChild(), list->child(3));
+    QVERIFY(list->child(3)->state().focused);
+    QVERIFY(!list->child(2)->state().focused);
+  }
+
+  // Every control a user can reach with the keyboard has a name in words, without "&"; the own
+  // extensions' boxes and fields tell which is which.
+  void everyFocusableControlHasAName() {
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int page = 0; page < 8; ++page) {
+      form.PageControl1->setCurrentIndex(page);
+      QList<QAccessibleInterface*> all;
+      collect(QAccessible::queryAccessibleInterface(&form), all);
+      int named = 0;
+      for (QAccessibleInterface* iface : all) {
+        if (!iface->state().focusable || iface->state().invisible) continue;
+        const QString name = iface->text(QAccessible::Name);
+        const QString what =
+            QString::number(page) + " " + (iface->object() ? iface->object()->objectName() : name);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(what));
+        QVERIFY2(!name.contains('&'), qPrintable(what));
+        ++named;
+      }
+      // The list, its eight tabs and the bottom row's three buttons at least.
+      QVERIFY(named >= 12);
+    }
+    for (int field = 1; field <= 10; ++field) {
+      QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form.userEdit(field));
+      QCOMPARE(edit->role(), QAccessible::EditableText);
+      QCOMPARE(edit->text(QAccessible::Name), QString("Eigene Endung %1").arg(field));
+      QCOMPARE(edit->text(QAccessible::Description),
+               QString("Vor der Dateiendung muß ein Punkt stehen!"));
+    }
+    const std::pair<QCheckBox*, int> boxes[] = {
+        {form.CheckBox22, 1}, {form.CheckBox41, 5}, {form.CheckBox66, 6}, {form.CheckBox70, 10}};
+    for (const auto& [box, field] : boxes) {
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+      QCOMPARE(iface->role(), QAccessible::CheckBox);
+      QCOMPARE(iface->text(QAccessible::Name), QString("Eigene Endung %1 verwenden").arg(field));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.BitBtn18)->text(QAccessible::Name),
+             QString("Sämtliche"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.CheckBoxExe)->text(QAccessible::Name),
+             QString("*.~*"));
   }
 
   // Places on the pages' panels, as the user finds them.
