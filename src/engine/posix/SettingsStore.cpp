@@ -8,45 +8,48 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace mosswick {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr off_t kMaxFileSize = 16 * 1024 * 1024;  // far beyond fourteen values; refuse a stray file
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+constexpr int kMaxLinkHops = 40;              // as the kernel's own limit
 
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+fs::path directoryOf(const fs::path& path) {
+  const fs::path parent = path.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
 }
 
-std::string baseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-int makeDirectories(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0700) == 0) return 0;
-  if (errno == ENOENT) {
-    const std::string parent = directoryOf(dir);
-    if (parent == dir) return ENOENT;
+// Every missing directory is made for the owner alone, as the one of the file itself.
+int makeDirectories(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return 0;
+  const fs::path parent = dir.parent_path();
+  if (!parent.empty() && parent != dir)
     if (const int e = makeDirectories(parent)) return e;
-    if (::mkdir(dir.c_str(), 0700) == 0) return 0;
+  if (fs::create_directory(dir, ec)) {
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    return 0;
   }
-  if (errno != EEXIST) return errno;
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (ec) return ec.value();
+  return 0;  // made meanwhile by another instance
 }
 
-void syncDirectory(const std::string& dir) {
+void syncDirectory(const fs::path& dir) {
   // The rename has happened by now; a directory that cannot be synced is not a failed write.
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -67,18 +70,102 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Temporary files exist only while an instance holds the lock; any found by the holder were left
-// by an instance that died while writing.
-void removeStaleTemporaries(const std::string& path) {
-  const std::string prefix = baseNameOf(path) + std::string(kTempInfix);
-  DIR* dir = ::opendir(directoryOf(path).c_str());
+// The file a write of the store changes: the store itself, or the end of its chain of links
+// (which need not exist yet). Links are resolved one at a time, so a link that dangles still
+// names its file.
+bool resolveLinks(const fs::path& path, fs::path& target, int& error) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;  // made by the write
+      error = errno;
+      return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    if (hops == kMaxLinkHops) {
+      error = ELOOP;
+      return false;
+    }
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) {
+      error = ec.value();
+      return false;
+    }
+    target = next.is_absolute() ? next : directoryOf(target) / next;
+  }
+}
+
+// Each writer holds a lock on its temporary file while the file exists, so a file that can be
+// locked was left by an instance that died while writing. The lock, not the store's, decides:
+// two stores may link to one target.
+void removeStaleTemporaries(const fs::path& file) {
+  const std::string prefix = file.filename().string() + std::string(kTempInfix);
+  DIR* dir = ::opendir(directoryOf(file).c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name.size() == prefix.size() + kTempSuffixLength && name.starts_with(prefix))
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (name.size() != prefix.size() + kTempSuffixLength || !name.starts_with(prefix)) continue;
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(::dirfd(dir), entry->d_name, O_WRONLY | flags);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    ::close(fd);
   }
   ::closedir(dir);
+}
+
+// flock that gives up after `wait`. The blocking call waits in a thread of its own: a waiter
+// that only tried now and then would lose the lock every time to an instance that takes it
+// again at once. A wait given up on leaves the thread to drop the lock when it gets it.
+bool lockWithin(int fd, std::chrono::milliseconds wait, int& error) {
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    int error = 0;
+  };
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK && errno != EINTR) {
+    error = errno;
+    return false;
+  }
+  // The same open file as fd, so a lock taken through it is fd's.
+  const int waitFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (waitFd < 0) {
+    error = errno;
+    return false;
+  }
+  const auto shared = std::make_shared<Wait>();
+  try {
+    std::thread([shared, waitFd] {
+      int result;
+      while ((result = ::flock(waitFd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      const int failure = result == 0 ? 0 : errno;
+      {
+        const std::lock_guard<std::mutex> hold(shared->mutex);
+        shared->done = true;
+        shared->error = failure;
+        shared->changed.notify_one();
+      }
+      // Once fd is closed too, this drops a lock taken too late.
+      ::close(waitFd);
+    }).detach();
+  } catch (const std::system_error& e) {
+    ::close(waitFd);
+    error = e.code().value();
+    return false;
+  }
+  std::unique_lock<std::mutex> hold(shared->mutex);
+  if (!shared->changed.wait_for(hold, wait, [&] { return shared->done; })) {
+    error = EWOULDBLOCK;
+    return false;
+  }
+  error = shared->error;
+  return error == 0;
 }
 
 }  // namespace
@@ -158,14 +245,16 @@ bool SettingsStore::lock(int& error) {
     error = errno;
     return false;
   }
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    error = errno;
+  if (!lockWithin(fd, kLockWait, error)) {
     ::close(fd);
     return false;
   }
   lockFd_ = fd;
   removeStaleTemporaries(path_);
+  fs::path target;
+  int ignored = 0;
+  if (resolveLinks(path_, target, ignored) && target != fs::path(path_))
+    removeStaleTemporaries(target);
   return true;
 }
 
@@ -176,30 +265,21 @@ void SettingsStore::unlock() {
 }
 
 bool SettingsStore::replace(const std::string& bytes, int& error) {
-  // A store file that is a symbolic link (kept in a dotfile repository, say) is replaced at its
-  // target, so the link stays.
-  std::string target = path_;
-  struct stat st;
-  if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  std::string temp = target + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
+  fs::path target;
+  if (!resolveLinks(path_, target, error)) return false;
+  std::string temp =
+      target.string() + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     error = errno;
     return false;
   }
+  ::flock(fd, LOCK_EX);  // a new file: nobody else holds it
   bool ok = true;
+  struct stat st;
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     ::fchmod(fd, st.st_mode & 07777);  // keep the rights the user gave the file
   if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-    error = errno;
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
     error = errno;
     ok = false;
   }
@@ -207,26 +287,30 @@ bool SettingsStore::replace(const std::string& bytes, int& error) {
     error = errno;
     ok = false;
   }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temp.c_str());
+  // Closed only now, so that no cleaner takes the file for a dead instance's before the rename;
+  // fsync has reported whatever writing the data could fail with.
+  ::close(fd);
+  if (!ok) return false;
   syncDirectory(directoryOf(target));
   return true;
 }
 
 bool SettingsStore::setAside(std::string& asidePath, int& error) {
+  // For a link, the damaged file is its target; the link stays and leads to the next file.
+  fs::path file;
+  if (!resolveLinks(path_, file, error)) return false;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = path_ + ".damaged-" + stamp;
+  const std::string stem = file.string() + ".damaged-" + stamp;
   for (int n = 1; n < 1000; ++n) {
     const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
       asidePath = candidate;
-      syncDirectory(directoryOf(path_));
+      syncDirectory(directoryOf(file));
       return true;
     }
     if (errno == EEXIST) continue;
@@ -237,12 +321,12 @@ bool SettingsStore::setAside(std::string& asidePath, int& error) {
     // A file system without no-replace renames: test first; we hold the lock.
     struct stat st;
     if (::lstat(candidate.c_str(), &st) == 0) continue;
-    if (::rename(path_.c_str(), candidate.c_str()) != 0) {
+    if (::rename(file.c_str(), candidate.c_str()) != 0) {
       error = errno;
       return false;
     }
     asidePath = candidate;
-    syncDirectory(directoryOf(path_));
+    syncDirectory(directoryOf(file));
     return true;
   }
   error = EEXIST;

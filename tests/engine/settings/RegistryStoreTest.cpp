@@ -1,13 +1,16 @@
 // The store under stress: damaged files, writes that fail half-way, two instances at once.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -250,19 +253,198 @@ TEST(RegistryStore, TemporaryFilesLeftByADeadInstanceAreCleanedUp) {
                                                                "settings.reg.tmp-notours"}));
 }
 
-TEST(RegistryStore, AStoreFileThatIsALinkIsWrittenAtItsTargetAndStaysALink) {
+// Another instance that took the lock and was then stopped (Ctrl+Z while writing, say).
+class StoppedLockHolder {
+ public:
+  explicit StoppedLockHolder(const std::string& lockPath) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
+      ::raise(SIGSTOP);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c;
+    held_ = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~StoppedLockHolder() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+TEST(RegistryStore, AnInstanceStoppedWithTheLockDelaysStartAndEndOnlyBriefly) {
   SettingsHome home;
-  const std::string target = home.tree.fileWithText(
-      "dotfiles/settings.reg", kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n");
+  // No Ext key yet: the filter dialog's first start creates it, which takes the lock.
+  const std::string old = kStoreHeader + std::string(kMainSection) + "\"Top\"=dword:00000001\r\n" +
+                          "\"Left\"=dword:00000002\r\n\"height\"=dword:00000003\r\n" +
+                          "\"width\"=dword:00000004\r\n\r\n";
+  home.writeStore(old);
+  StoppedLockHolder holder(home.storePath() + ".lock");
+  ASSERT_TRUE(holder.held());
+
+  const std::string log =
+      Child([] {
+        ::alarm(30);  // a wait without end fails the test, not hangs it
+        std::string seen;
+        const auto timed = [&](const std::function<void()>& action) {
+          const auto start = std::chrono::steady_clock::now();
+          seen += errorOf(action);
+          const auto waited = std::chrono::steady_clock::now() - start;
+          const auto limit = SettingsStore::kLockWait;
+          seen += waited >= limit - std::chrono::milliseconds(50) &&
+                          waited < limit + std::chrono::seconds(1)
+                      ? "|waited the limit\n"
+                      : "|wrong wait\n";
+        };
+        timed([&] {
+          ReadUserExtensions([&](int, const std::string& text) { seen += "[" + text + "]"; });
+        });
+        timed([] { WriteUserExtensions([](int) { return ".NEU"; }); });
+        timed([] { WriteMainPlacement(5, 6, 7, 8); });
+        return seen;
+      }).result();
+  EXPECT_EQ(log,
+            "[][][][][][][][][][]|waited the limit\n"
+            "Konnte Daten für 'NR1' nicht setzen|waited the limit\n"
+            "Konnte Daten für 'Top' nicht setzen|waited the limit\n");
+  EXPECT_EQ(home.readStore(), old);
+  EXPECT_EQ(home.directoryEntries(),
+            (std::vector<std::string>{"settings.reg", "settings.reg.lock"}));
+
+  holder.release();  // once it is gone, the next end writes as always
+  WriteMainPlacement(5, 6, 7, 8);
+  Registry registry;
+  ASSERT_TRUE(registry.OpenKey(kMainSettingsKey, false));
+  EXPECT_EQ(registry.ReadInteger("width"), 8);
+}
+
+// A linked store stays a link: written at the end of the chain, made there if it dangles,
+// refused where that cannot be done.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // relative to the tree: name, target
+  const char* targetFile;  // where the store's bytes end up, relative to the tree; "" if refused
+};
+
+const LinkCase kLinkCases[] = {
+    {"ToAFile",
+     {{"config/mosswick/settings.reg", "../../dotfiles/settings.reg"}},
+     "dotfiles/settings.reg"},
+    {"Dangling", {{"config/mosswick/settings.reg", "../../dotfiles/new.reg"}}, "dotfiles/new.reg"},
+    {"DanglingAbsolute",
+     {{"config/mosswick/settings.reg", "@dotfiles/new.reg"}},
+     "dotfiles/new.reg"},
+    {"Chain",
+     {{"config/mosswick/settings.reg", "../../dotfiles/link.reg"},
+      {"dotfiles/link.reg", "deeper/settings.reg"}},
+     "dotfiles/deeper/settings.reg"},
+    {"Loop",
+     {{"config/mosswick/settings.reg", "../../dotfiles/a.reg"},
+      {"dotfiles/a.reg", "b.reg"},
+      {"dotfiles/b.reg", "a.reg"}},
+     ""},
+    {"IntoAMissingDirectory", {{"config/mosswick/settings.reg", "../../gone/settings.reg"}}, ""},
+};
+
+std::ostream& operator<<(std::ostream& out, const LinkCase& c) {
+  return out << c.name;
+}
+
+class LinkedStore : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkedStore, StaysALink) {
+  const LinkCase& c = GetParam();
+  SettingsHome home;
+  home.tree.dir("dotfiles/deeper");
+  home.tree.fileWithText("dotfiles/settings.reg",
+                         kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n");
+  for (const auto& [name, target] : c.links)
+    home.tree.symlink(name, target.starts_with('@') ? home.tree.path(target.substr(1)) : target);
+  const std::string before = *SettingsHome::readFile(home.tree.path("dotfiles/settings.reg"));
+
+  const std::string error = errorOf([] { WriteMainPlacement(1, 2, 3, 4); });
+  for (const auto& [name, target] : c.links) {
+    struct stat st;
+    ASSERT_EQ(::lstat(home.tree.path(name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+  }
+  const std::string placement = std::string(kMainSection) +
+                                "\"Top\"=dword:00000001\r\n\"Left\"=dword:00000002\r\n"
+                                "\"height\"=dword:00000003\r\n\"width\"=dword:00000004\r\n\r\n";
+  if (*c.targetFile) {
+    EXPECT_EQ(error, "");
+    const bool existed = std::string(c.targetFile) == "dotfiles/settings.reg";
+    EXPECT_EQ(SettingsHome::readFile(home.tree.path(c.targetFile)),
+              (existed ? before : std::string(kStoreHeader)) + placement);
+  } else {
+    EXPECT_EQ(error, "Konnte Daten für 'Top' nicht setzen");
+    EXPECT_FALSE(home.tree.exists("gone"));
+  }
+  EXPECT_EQ(SettingsHome::readFile(home.tree.path("dotfiles/settings.reg")),
+            std::string(c.targetFile) == "dotfiles/settings.reg" ? before + placement : before);
+  // No temporary file stays behind anywhere.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.tree.root()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LinkedStore, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(RegistryStore, ADamagedLinkedStoreIsSetAsideAtItsTargetAndTheLinkStays) {
+  SettingsHome home;
+  home.tree.fileWithText("dotfiles/settings.reg", kDamaged);
   home.tree.symlink("config/mosswick/settings.reg", "../../dotfiles/settings.reg");
+  NoTarget target;
+  EXPECT_THAT(errorOf([&] { ReadMainPlacement(target); }), ::testing::HasSubstr("beiseitegelegt"));
   WriteMainPlacement(1, 2, 3, 4);
   struct stat st;
   ASSERT_EQ(::lstat(home.storePath().c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(SettingsHome::readFile(target),
-            kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n" + kMainSection +
-                "\"Top\"=dword:00000001\r\n\"Left\"=dword:00000002\r\n"
-                "\"height\"=dword:00000003\r\n\"width\"=dword:00000004\r\n\r\n");
+  std::vector<std::string> dotfiles;
+  for (const auto& entry : std::filesystem::directory_iterator(home.tree.path("dotfiles")))
+    dotfiles.push_back(entry.path().filename().string());
+  std::sort(dotfiles.begin(), dotfiles.end());
+  ASSERT_EQ(dotfiles.size(), 2u);
+  EXPECT_EQ(dotfiles[0], "settings.reg");
+  EXPECT_THAT(dotfiles[1], ::testing::StartsWith("settings.reg.damaged-"));
+  EXPECT_EQ(SettingsHome::readFile(home.tree.path("dotfiles/" + dotfiles[1])), kDamaged);
+  EXPECT_THAT(*SettingsHome::readFile(home.tree.path("dotfiles/settings.reg")),
+              ::testing::HasSubstr("\"width\"=dword:00000004"));
+}
+
+TEST(RegistryStore, TemporaryFilesOfADeadInstanceBesideALinksTargetAreCleanedUp) {
+  SettingsHome home;
+  home.tree.fileWithText("dotfiles/settings.reg", kStoreHeader);
+  home.tree.symlink("config/mosswick/settings.reg", "../../dotfiles/settings.reg");
+  home.tree.fileWithText("dotfiles/settings.reg.tmp-Ab12Cd", "half");
+  home.tree.fileWithText("dotfiles/settings.reg.tmp-notours", "other");
+  // One being written right now by an instance of another store linked to the same file.
+  const std::string live = home.tree.fileWithText("dotfiles/settings.reg.tmp-Xy34Zw", "writing");
+  const int liveFd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+  WriteMainPlacement(1, 1, 1, 1);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(home.tree.path("dotfiles")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"settings.reg", "settings.reg.tmp-Xy34Zw",
+                                             "settings.reg.tmp-notours"}));
+  ::close(liveFd);
 }
 
 TEST(RegistryStore, TwoInstancesWritingTheirGroupsAtOnceLoseNothing) {
