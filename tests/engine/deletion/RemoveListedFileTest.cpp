@@ -1,6 +1,8 @@
 #include "deletion/RemoveListedFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -27,6 +29,17 @@ struct Case {
 // Test names and failure reports show the name, never the bytes of the case.
 std::ostream& operator<<(std::ostream& out, const Case& c) {
   return out << c.name;
+}
+
+FoundFileEntry WithoutBirthOrHandle(FoundFileEntry entry) {
+  entry.birth = 0;
+  entry.handle = 0;
+  return entry;
+}
+
+void SetMtime(const std::string& path, std::int64_t seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 FoundFileEntry WithPath(FoundFileEntry entry, std::string path, std::size_t nameOffset) {
@@ -97,16 +110,34 @@ const Case kCases[] = {
      RemoveOutcome::DirectoryUnreachable,
      {},
      {"d", "old/a.tmp"}},
-    {"NameGivenToANewFileThatTookTheSameInode",  // ext4 hands a freed inode out again at once
+    // Where the file system keeps neither a birth time nor a file handle, size and modification
+    // time must both still match. The file is changed in place, so device and inode match.
+    {"WithoutBirthOrHandleAnotherSizeInTheSameSecond",
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("d/a.tmp"));
-       ::unlink(e.path.c_str());
-       t.fileWithText("d/a.tmp", "someone else's new file");
+       FoundFileEntry e = WithoutBirthOrHandle(ListedEntry(t.fileWithText("d/a.tmp", "abc")));
+       ::truncate(e.path.c_str(), 7);
+       SetMtime(e.path, e.mtime);
        return e;
      },
      RemoveOutcome::NotSameFile,
      {},
      {"d/a.tmp"}},
+    {"WithoutBirthOrHandleTheSameSizeAnotherSecond",
+     [](TempTree& t) {
+       FoundFileEntry e = WithoutBirthOrHandle(ListedEntry(t.fileWithText("d/a.tmp", "abc")));
+       SetMtime(e.path, e.mtime - 1);
+       return e;
+     },
+     RemoveOutcome::NotSameFile,
+     {},
+     {"d/a.tmp"}},
+    {"WithoutBirthOrHandleUnchanged",
+     [](TempTree& t) {
+       return WithoutBirthOrHandle(ListedEntry(t.fileWithText("d/a.tmp", "abc")));
+     },
+     RemoveOutcome::Removed,
+     {"d/a.tmp"},
+     {"d"}},
     {"RelativePath",
      [](TempTree& t) {
        FoundFileEntry e = ListedEntry(t.file("a.tmp"));
@@ -154,6 +185,28 @@ TEST_P(RemoveListedFileCase, RemovesExactlyTheListedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, RemoveListedFileCase, ::testing::ValuesIn(kCases),
                          ::testing::PrintToStringParamName());
+
+// ext4 hands a freed inode out again at once; the new file must not pass for the listed one,
+// neither by the identity the walk records nor, where the file system keeps no birth time and
+// gives no handle, by size and modification time (the new file made in the same second).
+TEST(RemoveListedFile, NameGivenToANewFileThatTookTheSameInode) {
+  for (const bool recordedIdentity : {true, false}) {
+    SCOPED_TRACE(recordedIdentity ? "birth time and handle as recorded" : "neither recorded");
+    TempTree tree;
+    FoundFileEntry entry = ListedEntry(tree.fileWithText("d/a.tmp", "x"));
+    if (!recordedIdentity) entry = WithoutBirthOrHandle(entry);
+    ASSERT_EQ(::unlink(entry.path.c_str()), 0);
+    tree.fileWithText("d/a.tmp", "someone else's new file");
+    SetMtime(entry.path, entry.mtime);
+    struct stat now;
+    ASSERT_EQ(::stat(entry.path.c_str(), &now), 0);
+    if (now.st_ino != entry.inode)
+      GTEST_SKIP() << "the file system gave the new file another inode (as tmpfs does), so "
+                      "there is no reused inode to tell apart here";
+    EXPECT_EQ(RemoveListedFile(entry), RemoveOutcome::NotSameFile);
+    EXPECT_TRUE(tree.exists("d/a.tmp"));
+  }
+}
 
 }  // namespace
 }  // namespace mosswick

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "SettingsHome.h"
 #include "settings/Registry.h"
@@ -330,6 +332,72 @@ TEST(RegistryStore, AnInstanceStoppedWithTheLockDelaysStartAndEndOnlyBriefly) {
   Registry registry;
   ASSERT_TRUE(registry.OpenKey(kMainSettingsKey, false));
   EXPECT_EQ(registry.ReadInteger("width"), 8);
+}
+
+// Fills every name a damaged file could be set aside as during the next seconds.
+void TakeEveryAsideName(const SettingsHome& home, int seconds) {
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t when = now - 1; when <= now + seconds; ++when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stem = home.storePath() + ".damaged-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+      const std::string name = n == 1 ? stem : stem + "-" + std::to_string(n);
+      ::close(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    }
+  }
+}
+
+// A damaged file that cannot be set aside is reported, and no write of the run replaces it:
+// another instance keeps the lock, the directory cannot be written (as "nobody" when root), or
+// every name to set it aside under is taken while the directory can be written.
+TEST(RegistryStore, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
+  enum Why { LockHeld, DirectoryReadOnly, EveryNameTaken };
+  for (const Why why : {LockHeld, DirectoryReadOnly, EveryNameTaken}) {
+    SCOPED_TRACE(why == LockHeld            ? "lock held by a stopped instance"
+                 : why == DirectoryReadOnly ? "directory not writable"
+                                            : "every name taken");
+    SettingsHome home;
+    home.writeStore(kDamaged);
+    std::optional<StoppedLockHolder> holder;
+    if (why == LockHeld) {
+      holder.emplace(home.storePath() + ".lock");
+      ASSERT_TRUE(holder->held());
+    } else if (why == DirectoryReadOnly) {
+      home.tree.fileWithText("config/mosswick/settings.reg.lock", "");
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(home.tree.root().c_str(), 65534, 65534), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.tree.root()))
+          ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+      }
+      ASSERT_EQ(::chmod(home.directory().c_str(), 0500), 0);
+    } else {
+      TakeEveryAsideName(home, 10);
+    }
+    const auto taken = asideFiles(home);
+    const std::string log =
+        Child([why] {
+          ::alarm(30);
+          if (why == DirectoryReadOnly && ::geteuid() == 0 &&
+              (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("setuid failed");
+          NoTarget target;
+          std::string seen = errorOf([&] { ReadMainPlacement(target); });
+          seen += "|" + std::to_string(target.calls);
+          seen += "|" + errorOf([] { WriteUserExtensions([](int) { return ".NEU"; }); });
+          seen += "|" + errorOf([] { WriteMainPlacement(1, 2, 3, 4); });
+          return seen;
+        }).result();
+    ::chmod(home.directory().c_str(), 0700);
+    EXPECT_EQ(log, "Die Einstellungsdatei '" + home.storePath() +
+                       "' ist beschädigt (Zeile 5: ungültige Daten) und konnte nicht "
+                       "beiseitegelegt werden; es gelten die Voreinstellungen|0|"
+                       "Konnte Daten für 'NR1' nicht setzen|Konnte Daten für 'Top' nicht setzen");
+    EXPECT_EQ(home.readStore(), kDamaged);
+    EXPECT_EQ(asideFiles(home), taken);
+  }
 }
 
 // A linked store stays a link: written at the end of the chain, made there if it dangles,
