@@ -27,9 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries the program links come from dpkg-shlibdeps. What it loads at run time, it cannot
-# see: Qt's German texts, and the SQLite driver that Qt Help reads the help collection with
-# (libqt6sql6 only recommends one of several drivers).
+# see: Qt's German texts, the SVG icon engine for the program icon, and the SQLite driver that
+# Qt Help reads the help collection with (libqt6sql6 only recommends one of several drivers).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6sql6-sqlite, libqt6svg6")
 
 include(CPack)

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n libgl-dev
+  libqt6svg6  # the program icon (SVG) where the icon theme has none
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-format fonts-liberation
   e2fsprogs btrfs-progs clang libclang-rt-14-dev

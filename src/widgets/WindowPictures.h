@@ -1,5 +1,6 @@
 #pragma once
-// The windows' pictures, drawn in code so they scale cleanly and need no image files.
+// The windows' pictures: PNG files in the program's resources (src/resources/pictures.qrc), each
+// drawn for every size it is shown at, and the program's own icon from the icon theme.
 
 #include <QIcon>
 #include <QPixmap>
@@ -20,6 +21,8 @@ QIcon DrivePicture(mosswick::DriveKind kind);
 // The burning waste drum of the drag-and-drop panel, 32 x 32.
 QPixmap WasteBinPicture();
 
+// The installed icon "mosswick" of the icon theme; where the program is not installed, the same
+// drawing (src/resources/mosswick.svg) from the resources.
 QIcon ProgramIcon();
 
 // The filter dialog's page pictures, by page in dialog order: a clock each for the two pages of

@@ -1,0 +1,158 @@
+// The windows' pictures as the program loads them: every one at every size it is shown at, the
+// bitmaps at their own sizes, and the program icon from the icon theme or, without one, from
+// the same drawing that is installed.
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include "widgets/WindowPictures.h"
+
+Q_DECLARE_METATYPE(std::function<QIcon()>)
+
+namespace {
+
+using Picture = std::function<QIcon()>;
+
+// Pixels a picture covers at all; a missing or empty file covers none.
+int coveredPixels(const QImage& image) {
+  int covered = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) covered += qAlpha(image.pixel(x, y)) > 0;
+  return covered;
+}
+
+QImage solidImage(int side, const QColor& colour) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(colour);
+  return image;
+}
+
+}  // namespace
+
+class WindowPicturesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir themes_;
+
+  // An icon theme "hicolor" under the test's own search path, holding the files given.
+  void useThemeWith(const QMap<QString, QImage>& files) {
+    QDir(themes_.path()).removeRecursively();
+    QDir().mkpath(themes_.filePath("hicolor"));
+    QFile index(themes_.filePath("hicolor/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+        "[48x48/apps]\nSize=48\nContext=Applications\nType=Threshold\n");
+    index.close();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      QDir().mkpath(QFileInfo(themes_.filePath("hicolor/" + it.key())).path());
+      QVERIFY(it.value().save(themes_.filePath("hicolor/" + it.key())));
+    }
+    QIcon::setThemeSearchPaths({themes_.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+  }
+
+ private slots:
+  void everyPictureAtEverySize_data() {
+    QTest::addColumn<Picture>("picture");
+    for (int i = 0; i < kMenuPictureCount; ++i)
+      QTest::addRow("menu %d", i) << Picture([i] { return MenuPicture(i); });
+    const std::pair<ToolbarPicture, const char*> toolbar[] = {
+        {ToolbarPicture::Scan, "Scan"},
+        {ToolbarPicture::Abort, "Abort"},
+        {ToolbarPicture::Delete, "Delete"},
+        {ToolbarPicture::Options, "Options"},
+        {ToolbarPicture::Help, "Help"},
+        {ToolbarPicture::Exit, "Exit"},
+        {ToolbarPicture::ScanFolder, "ScanFolder"}};
+    for (auto [role, name] : toolbar)
+      QTest::addRow("toolbar %s", name) << Picture([role] { return ToolbarButtonPicture(role); });
+    const std::pair<mosswick::DriveKind, const char*> drives[] = {
+        {mosswick::DriveKind::Fixed, "Fixed"},
+        {mosswick::DriveKind::Removable, "Removable"},
+        {mosswick::DriveKind::Network, "Network"},
+        {mosswick::DriveKind::Optical, "Optical"},
+        {mosswick::DriveKind::Other, "Other"}};
+    for (auto [kind, name] : drives)
+      QTest::addRow("drive %s", name) << Picture([kind] { return DrivePicture(kind); });
+    for (int page = 0; page < 8; ++page)
+      QTest::addRow("filter page %d", page) << Picture([page] { return FilterPagePicture(page); });
+    QTest::addRow("check none") << Picture([] { return CheckAllPicture(false); });
+    QTest::addRow("check all") << Picture([] { return CheckAllPicture(true); });
+    QTest::addRow("ok") << Picture([] { return OkPicture(); });
+  }
+  void everyPictureAtEverySize() {
+    QFETCH(Picture, picture);
+    const QIcon icon = picture();
+    for (int side : {16, 24, 32, 48}) {
+      QVERIFY2(icon.availableSizes().contains(QSize(side, side)),
+               qPrintable(QString::number(side)));
+      const QImage image = icon.pixmap(side, side).toImage();
+      QCOMPARE(image.size(), QSize(side, side));
+      QVERIFY(coveredPixels(image) > side * side / 8);
+    }
+  }
+
+  // Pictures of different things look different: no two names lead to one file.
+  void picturesAreDistinct() {
+    QList<QImage> seen;
+    QList<QIcon> all;
+    for (int i = 0; i < kMenuPictureCount; ++i) all << MenuPicture(i);
+    all << ToolbarButtonPicture(ToolbarPicture::Delete);
+    for (auto kind :
+         {mosswick::DriveKind::Fixed, mosswick::DriveKind::Removable, mosswick::DriveKind::Network,
+          mosswick::DriveKind::Optical, mosswick::DriveKind::Other})
+      all << DrivePicture(kind);
+    for (int page = 0; page < 8; ++page) all << FilterPagePicture(page);
+    all << CheckAllPicture(false) << CheckAllPicture(true) << OkPicture();
+    for (const QIcon& icon : all) {
+      const QImage image = icon.pixmap(16, 16).toImage();
+      QVERIFY(!seen.contains(image));
+      seen << image;
+    }
+  }
+
+  void bitmapsAtTheirOwnSizes() {
+    const QPixmap bin = WasteBinPicture();
+    QCOMPARE(bin.size(), QSize(32, 32));
+    QCOMPARE(bin.toImage(), ToolbarButtonPicture(ToolbarPicture::Delete).pixmap(32, 32).toImage());
+
+    const QImage plain = TitlePicture(QString()).toImage();
+    QCOMPARE(plain.size(), QSize(400, 290));
+    QVERIFY(!plain.hasAlphaChannel());
+    // The notice is written on the band below the version, and nowhere else.
+    const QImage noticed = TitlePicture(QStringLiteral("\u00a9 2026 Quarnex.")).toImage();
+    QCOMPARE(noticed.copy(0, 0, 400, 250), plain.copy(0, 0, 400, 250));
+    QVERIFY(noticed.copy(0, 250, 400, 18) != plain.copy(0, 250, 400, 18));
+  }
+
+  void programIconWithoutThemeIsTheInstalledDrawing() {
+    useThemeWith({});
+    const QIcon installed(QStringLiteral(MOSSWICK_SOURCE_DIR "/src/resources/mosswick.svg"));
+    const QIcon icon = ProgramIcon();
+    for (int side : {16, 32, 48, 64}) {
+      const QImage image = icon.pixmap(side, side).toImage();
+      QCOMPARE(image.size(), QSize(side, side));
+      QVERIFY(coveredPixels(image) > side * side / 2);
+      QCOMPARE(image, installed.pixmap(side, side).toImage());
+    }
+  }
+
+  void programIconIsTheThemesIcon() {
+    useThemeWith({{QStringLiteral("48x48/apps/mosswick.png"), solidImage(48, Qt::red)}});
+    const QImage image =
+        ProgramIcon().pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image, solidImage(48, Qt::red));
+  }
+};
+
+QTEST_MAIN(WindowPicturesTest)
+#include "tst_windowpictures.moc"
