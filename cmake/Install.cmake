@@ -1,5 +1,5 @@
 # cmake --install: the program, its help collection, a desktop entry, icons, a software-centre
-# entry, manual pages, copyright and changelog, laid out as Debian expects under the prefix.
+# entry and manual pages, laid out under the prefix as the desktops and man expect.
 # Included from src/CMakeLists.txt after cmake/Help.cmake; cmake/Package.cmake makes a .deb of it.
 
 include(GNUInstallDirs)
@@ -66,20 +66,12 @@ else()
   message(WARNING "rsvg-convert (librsvg2-bin) not found: only the scalable icon is installed")
 endif()
 
-# Manual pages and the changelog go compressed, as Debian keeps them.
-set(_compressed)
-function(mosswick_compressed source target)
-  configure_file(${source} ${_pkg_out}/${target} @ONLY)
-  add_custom_command(OUTPUT ${_pkg_out}/${target}.gz
-    COMMAND gzip -9nkf ${_pkg_out}/${target}
-    DEPENDS ${_pkg_out}/${target}
-    VERBATIM)
-  set(_compressed ${_compressed} ${_pkg_out}/${target}.gz PARENT_SCOPE)
-endfunction()
-mosswick_compressed(${_pkg_src}/mosswick.1.in en/mosswick.1)
-mosswick_compressed(${_pkg_src}/mosswick.de.1.in de/mosswick.1)
-mosswick_compressed(${_pkg_src}/changelog.in changelog)
-add_custom_target(mosswick_install_files ALL DEPENDS ${_icon_pngs} ${_compressed})
+# Manual pages go plain; the package step compresses them, as Debian keeps them, and adds the
+# Debian copyright and changelog (cmake/PackageFiles.cmake).
+configure_file(${_pkg_src}/mosswick.1.in ${_pkg_out}/en/mosswick.1 @ONLY)
+configure_file(${_pkg_src}/mosswick.de.1.in ${_pkg_out}/de/mosswick.1 @ONLY)
+configure_file(${_pkg_src}/changelog.in ${_pkg_out}/changelog @ONLY)
+add_custom_target(mosswick_install_files ALL DEPENDS ${_icon_pngs})
 
 configure_file(${_pkg_src}/${MOSSWICK_APPSTREAM_ID}.metainfo.xml.in
   ${_pkg_out}/${MOSSWICK_APPSTREAM_ID}.metainfo.xml @ONLY)
@@ -90,10 +82,7 @@ install(FILES ${_pkg_src}/mosswick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/
 install(FILES ${_pkg_out}/${MOSSWICK_APPSTREAM_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${_pkg_out}/en/mosswick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${_pkg_out}/de/mosswick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
-# Named for the package, not the project: Debian looks in /usr/share/doc/mosswick.
-install(FILES ${_pkg_src}/copyright ${_pkg_out}/changelog.gz
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mosswick)
+install(FILES ${_pkg_out}/en/mosswick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_pkg_out}/de/mosswick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 
 include(${PROJECT_SOURCE_DIR}/cmake/Package.cmake)

@@ -32,4 +32,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6sql6-sqlite, libqt6svg6")
 
+# The package step, on CPack's staging tree: Debian's compressed manual pages, and the copyright
+# and changelog only a Debian package carries (a plain cmake --install has neither).
+set(CPACK_MOSSWICK_COPYRIGHT ${PROJECT_SOURCE_DIR}/packaging/copyright)
+set(CPACK_MOSSWICK_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog)
+set(CPACK_MOSSWICK_MANDIR ${CMAKE_INSTALL_MANDIR})
+set(CPACK_MOSSWICK_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/mosswick)  # the package's name
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageFiles.cmake)
+
 include(CPack)

@@ -6,6 +6,15 @@
 set -euo pipefail
 mode=$1
 shift
+# A build machine without them skips the test (ctest's SKIP_RETURN_CODE) instead of failing it.
+need=(xvfb-run)
+[ "$mode" = openbox ] && need+=(openbox xprop)
+for program in "${need[@]}"; do
+  if ! command -v "$program" >/dev/null; then
+    echo "on-display.sh: $program not found, test skipped" >&2
+    exit 77
+  fi
+done
 # Display numbers are tried from one that depends on this process, so tests started together
 # do not race for the same one.
 screen=(-a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -nolisten tcp")
