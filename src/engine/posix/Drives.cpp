@@ -1,14 +1,13 @@
 #include <dirent.h>
+#include <libmount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
+#include <memory>
 
 #include "posix/MountTable.h"
 #include "scan/Drives.h"
@@ -16,52 +15,6 @@
 namespace mosswick {
 
 namespace {
-
-std::string Unescape(std::string_view text) {  // mountinfo writes blanks etc. as \ooo
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size()) {
-      const std::string_view digits = text.substr(i + 1, 3);
-      if (digits.size() == 3 &&
-          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
-        out +=
-            static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
-        i += 3;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    const std::size_t begin = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    if (i > begin) words.push_back(line.substr(begin, i - begin));
-  }
-  return words;
-}
-
-const std::set<std::string_view>& NetworkTypes() {
-  static const std::set<std::string_view> types{
-      "nfs",       "nfs4",           "cifs",   "smb3",  "smbfs",      "ncpfs",       "afs",
-      "ceph",      "glusterfs",      "9p",     "davfs", "fuse.sshfs", "fuse.rclone", "fuse.davfs2",
-      "fuse.s3fs", "fuse.glusterfs", "lustre", "gpfs"};
-  return types;
-}
-
-const std::set<std::string_view>& DiskTypes() {
-  static const std::set<std::string_view> types{
-      "ext2",     "ext3", "ext4",     "xfs",    "btrfs", "zfs",   "f2fs",    "jfs",
-      "reiserfs", "vfat", "msdos",    "exfat",  "ntfs",  "ntfs3", "fuseblk", "hfs",
-      "hfsplus",  "apfs", "bcachefs", "nilfs2", "ufs",   "minix"};
-  return types;
-}
 
 bool Under(std::string_view path, std::string_view folder) {
   return path == folder || (path.size() > folder.size() &&
@@ -82,9 +35,10 @@ bool IsOptical(const MountEntry& m) {
          m.source.rfind("/dev/scd", 0) == 0;
 }
 
-bool IsNetwork(const MountEntry& m) {
-  return NetworkTypes().count(m.fsType) > 0 || m.fsType.rfind("nfs", 0) == 0 ||
-         m.source.rfind("//", 0) == 0;
+// A disk's file system names its device file; what names none (a FUSE program, a zfs dataset, a
+// cluster) is no disk of this machine that a user would call fixed.
+bool OnDeviceFile(const MountEntry& m) {
+  return m.source.rfind("/dev/", 0) == 0;
 }
 
 std::string WithSlash(std::string path) {
@@ -92,34 +46,37 @@ std::string WithSlash(std::string path) {
   return path;
 }
 
+std::string FirstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
 class SysfsDeviceFacts : public DeviceFacts {
  public:
   SysfsDeviceFacts() { readLabels(); }
 
-  bool isRemovable(unsigned major, unsigned minor) const override {
-    const std::string device =
-        "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
-    char target[4096];
-    const ssize_t length = ::readlink(device.c_str(), target, sizeof target - 1);
-    if (length <= 0) return false;
-    const std::string resolved(target, static_cast<std::size_t>(length));
-    if (resolved.find("/usb") != std::string::npos || resolved.find("/mmc") != std::string::npos)
-      return true;
-    // A partition's flag sits on its disk, one folder up.
-    for (const std::string& flag : {device + "/removable", device + "/../removable"}) {
-      std::ifstream in(flag);
-      int value = 0;
-      if (in >> value) return value == 1;
-    }
-    return false;
+  bool isRemovable(const MountEntry& mount) const override {
+    const dev_t device = deviceOf(mount);
+    return IsRemovableDevice("/sys", ::major(device), ::minor(device));
   }
 
-  std::string label(unsigned major, unsigned minor) const override {
-    const auto it = labels_.find(::makedev(major, minor));
+  std::string label(const MountEntry& mount) const override {
+    const auto it = labels_.find(deviceOf(mount));
     return it == labels_.end() ? std::string() : it->second;
   }
 
  private:
+  // The mount table gives btrfs and FUSE file systems numbers of their own; the device file
+  // tells the disk's.
+  static dev_t deviceOf(const MountEntry& mount) {
+    struct stat st;
+    if (OnDeviceFile(mount) && ::stat(mount.source.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+      return st.st_rdev;
+    return ::makedev(mount.major, mount.minor);
+  }
+
   void readLabels() {
     const std::string folder = "/dev/disk/by-label/";
     DIR* dir = ::opendir(folder.c_str());
@@ -148,38 +105,52 @@ class SysfsDeviceFacts : public DeviceFacts {
   std::map<dev_t, std::string> labels_;
 };
 
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
+}
+
 }  // namespace
 
-std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+std::vector<MountEntry> ReadMountInfo(const std::string& path) {
   std::vector<MountEntry> mounts;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::vector<std::string_view> words = Words(text.substr(start, end - start));
-    start = end + 1;
-    // id parent major:minor root mountpoint options [optional...] - type source superoptions
-    const auto dash = std::find(words.begin(), words.end(), std::string_view("-"));
-    if (words.size() < 5 || dash == words.end() || words.end() - dash < 3 ||
-        dash - words.begin() < 6)
-      continue;
+  const std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> table(mnt_new_table(),
+                                                                        &mnt_unref_table);
+  if (!table || mnt_table_parse_file(table.get(), path.c_str()) != 0) return mounts;
+  const std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> iter(mnt_new_iter(MNT_ITER_FORWARD),
+                                                                    &mnt_free_iter);
+  if (!iter) return mounts;
+  libmnt_fs* fs = nullptr;
+  while (mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
     MountEntry m;
-    const std::string_view device = words[2];
-    const std::size_t colon = device.find(':');
-    if (colon == std::string_view::npos) continue;
-    try {
-      m.major = static_cast<unsigned>(std::stoul(std::string(device.substr(0, colon))));
-      m.minor = static_cast<unsigned>(std::stoul(std::string(device.substr(colon + 1))));
-    } catch (const std::exception&) {
-      continue;
-    }
-    m.root = Unescape(words[3]);
-    m.mountPoint = Unescape(words[4]);
-    m.fsType = Unescape(dash[1]);
-    m.source = Unescape(dash[2]);
+    const dev_t device = mnt_fs_get_devno(fs);
+    m.major = ::major(device);
+    m.minor = ::minor(device);
+    m.root = Text(mnt_fs_get_root(fs));
+    m.mountPoint = Text(mnt_fs_get_target(fs));
+    m.fsType = Text(mnt_fs_get_fstype(fs));
+    m.source = Text(mnt_fs_get_source(fs));
+    m.pseudo = mnt_fs_is_pseudofs(fs) != 0;
+    m.network = mnt_fs_is_netfs(fs) != 0;
     mounts.push_back(std::move(m));
   }
   return mounts;
+}
+
+bool IsRemovableDevice(const std::string& sysfs, unsigned major, unsigned minor) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path device = fs::canonical(
+      fs::path(sysfs) / "dev" / "block" / (std::to_string(major) + ":" + std::to_string(minor)),
+      error);
+  if (error) return false;
+  // A partition's flags sit on its disk, one folder up.
+  if (fs::exists(device / "partition", error)) device = device.parent_path();
+  if (FirstLine(device / "removable") == "1") return true;
+  // USB disks call themselves fixed, yet are plugged in and out.
+  for (const fs::path& part : device)
+    if (part.native().rfind("usb", 0) == 0) return true;
+  // An SD card, not the eMMC soldered on beside it on the same bus.
+  return FirstLine(device / "device" / "type") == "SD";
 }
 
 std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
@@ -194,18 +165,20 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
     // A bound subtree is no drive of its own; btrfs shows its subvolumes the same way.
     if (!root && (IsSystemPlace(point) || (m->root != "/" && m->fsType != "btrfs"))) continue;
     Drive drive{WithSlash(point), {}, DriveKind::Other};
-    if (IsNetwork(*m)) {
+    if (m->network) {
       drive.kind = DriveKind::Network;
       drive.label = m->source;
+    } else if (root) {
+      drive.kind = DriveKind::Fixed;  // a container's overlay too
+      drive.label = facts.label(*m);
+    } else if (m->pseudo) {
+      continue;  // tmpfs, overlays, autofs and the like
     } else if (IsOptical(*m)) {
       drive.kind = DriveKind::Optical;
-      drive.label = facts.label(m->major, m->minor);
-    } else if (DiskTypes().count(m->fsType) > 0 || root) {
-      drive.kind =
-          facts.isRemovable(m->major, m->minor) && !root ? DriveKind::Removable : DriveKind::Fixed;
-      drive.label = facts.label(m->major, m->minor);
-    } else {
-      continue;  // tmpfs, overlays, fuse helpers and the like
+      drive.label = facts.label(*m);
+    } else if (OnDeviceFile(*m)) {
+      drive.kind = facts.isRemovable(*m) ? DriveKind::Removable : DriveKind::Fixed;
+      drive.label = facts.label(*m);
     }
     drives.push_back(std::move(drive));
   }
@@ -214,12 +187,8 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
 }
 
 std::vector<Drive> ListDrives() {
-  std::ifstream in("/proc/self/mountinfo");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<MountEntry> mounts = ParseMountInfo(text.str());
   SysfsDeviceFacts facts;
-  std::vector<Drive> drives = DrivesFromMounts(mounts, facts);
+  std::vector<Drive> drives = DrivesFromMounts(ReadMountInfo("/proc/self/mountinfo"), facts);
   if (drives.empty() || drives.front().root != "/")
     drives.insert(drives.begin(), Drive{"/", "", DriveKind::Fixed});
   return drives;

@@ -1,10 +1,8 @@
 #pragma once
 // Reading the kernel's mount table and deciding which mounts are drives. Split from
-// ListDrives so the rules can be tried on made-up tables.
+// ListDrives so the rules can be tried on made-up tables and device trees.
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "scan/Drives.h"
@@ -17,19 +15,26 @@ struct MountEntry {
   std::string root;        // the mounted subtree of its file system ("/" for a whole one)
   std::string mountPoint;  // unescaped
   std::string fsType;
-  std::string source;
+  std::string source;    // unescaped
+  bool pseudo = false;   // proc, tmpfs, overlay ...: libmount's judgement
+  bool network = false;  // nfs, cifs, sshfs ...: libmount's judgement
 };
 
-// Lines of /proc/self/mountinfo; malformed lines are passed over.
-std::vector<MountEntry> ParseMountInfo(std::string_view text);
+// A table in the form of /proc/self/mountinfo, read by libmount; lines it cannot read are
+// passed over. Empty if the file cannot be opened.
+std::vector<MountEntry> ReadMountInfo(const std::string& path);
 
-// What the rules need to know about a block device beyond the mount table.
+// What the rules need to know about the device a mount sits on beyond the mount table.
 class DeviceFacts {
  public:
   virtual ~DeviceFacts() = default;
-  virtual bool isRemovable(unsigned major, unsigned minor) const = 0;   // USB stick, SD card ...
-  virtual std::string label(unsigned major, unsigned minor) const = 0;  // "" if none
+  virtual bool isRemovable(const MountEntry& mount) const = 0;   // USB stick, SD card ...
+  virtual std::string label(const MountEntry& mount) const = 0;  // "" if none
 };
+
+// Whether block device major:minor is plugged in and out: its disk is flagged removable, hangs
+// on USB or is an SD card. sysfs is where sysfs is mounted, "/sys".
+bool IsRemovableDevice(const std::string& sysfs, unsigned major, unsigned minor);
 
 std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
                                     const DeviceFacts& facts);

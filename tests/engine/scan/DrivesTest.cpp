@@ -6,67 +6,161 @@
 #include <set>
 #include <utility>
 
+#include "TempTree.h"
 #include "posix/MountTable.h"
 
 namespace mosswick {
 namespace {
 
-TEST(MountInfo, ParsesFieldsOptionalTagsAndEscapes) {
-  const auto mounts = ParseMountInfo(
+using testing::TempTree;
+
+// A made-up sysfs: /sys/dev/block/M:m links into /sys/devices, as the kernel lays it out.
+// Disks hold their "removable" flag, partitions a "partition" file.
+struct BlockDevice {
+  std::string numbers;  // "8:17"
+  std::string path;     // below devices/
+  bool partition;
+  std::string removable;  // of the disk, "" for a partition
+  std::string cardType;   // of an MMC or SD card's disk: the card's "type", else ""
+};
+
+void MakeSysfs(TempTree& sysfs, const std::vector<BlockDevice>& devices) {
+  for (const BlockDevice& d : devices) {
+    sysfs.dir("devices/" + d.path);
+    if (d.partition) sysfs.fileWithText("devices/" + d.path + "/partition", "1\n");
+    if (!d.removable.empty())
+      sysfs.fileWithText("devices/" + d.path + "/removable", d.removable + "\n");
+    if (!d.cardType.empty()) {
+      // The disk's "device" links to the card, two folders up (…/mmc0:0001/block/mmcblk0).
+      const std::string block = d.path.substr(0, d.path.rfind('/'));
+      const std::string card = block.substr(0, block.rfind('/'));
+      sysfs.fileWithText("devices/" + card + "/type", d.cardType + "\n");
+      sysfs.symlink("devices/" + d.path + "/device", "../..");
+    }
+    sysfs.symlink("dev/block/" + d.numbers, "../../devices/" + d.path);
+  }
+}
+
+const std::vector<BlockDevice> kMachine{
+    // SATA disk and its partition: fixed.
+    {"8:0", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", false, "0", ""},
+    {"8:2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2", true, "", ""},
+    // USB hard disk: calls itself fixed, hangs on USB.
+    {"8:16", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb", false,
+     "0", ""},
+    {"8:17", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1",
+     true, "", ""},
+    // Card reader inside the case, flagged removable by the kernel.
+    {"8:32", "pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0/block/sdc", false, "1", ""},
+    // SD card and the soldered eMMC, on the same kind of bus.
+    {"179:0", "platform/fe320000.mmc/mmc_host/mmc1/mmc1:aaaa/block/mmcblk1", false, "0", "SD"},
+    {"179:1", "platform/fe320000.mmc/mmc_host/mmc1/mmc1:aaaa/block/mmcblk1/mmcblk1p1", true, "",
+     ""},
+    {"179:32", "platform/fe330000.mmc/mmc_host/mmc0/mmc0:0001/block/mmcblk0", false, "0", "MMC"},
+    {"179:34", "platform/fe330000.mmc/mmc_host/mmc0/mmc0:0001/block/mmcblk0/mmcblk0p2", true, "",
+     ""},
+    // NVMe disk: fixed.
+    {"259:1", "pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p1", true, "", ""},
+    {"259:0", "pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1", false, "0", ""},
+};
+
+TEST(RemovableDevice, DecidedFromTheDisksFlagAndBus) {
+  TempTree sysfs;
+  MakeSysfs(sysfs, kMachine);
+  const std::vector<std::tuple<unsigned, unsigned, bool, const char*>> cases{
+      {8, 0, false, "SATA disk"},
+      {8, 2, false, "partition of a SATA disk"},
+      {8, 16, true, "USB disk"},
+      {8, 17, true, "partition of a USB disk"},
+      {8, 32, true, "disk flagged removable"},
+      {179, 0, true, "SD card"},
+      {179, 1, true, "partition of an SD card"},
+      {179, 32, false, "eMMC"},
+      {179, 34, false, "partition of an eMMC"},
+      {259, 1, false, "partition of an NVMe disk"},
+      {0, 45, false, "no block device (btrfs, overlay, FUSE numbers)"},
+      {8, 99, false, "device gone"},
+  };
+  for (const auto& [major, minor, removable, what] : cases)
+    EXPECT_EQ(IsRemovableDevice(sysfs.root(), major, minor), removable) << what;
+  EXPECT_FALSE(IsRemovableDevice(sysfs.path("nowhere"), 8, 17)) << "no sysfs";
+}
+
+TEST(MountInfo, ReadsFieldsOptionalTagsAndEscapes) {
+  TempTree tree;
+  const auto mounts = ReadMountInfo(tree.fileWithText(
+      "mountinfo",
       "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
-      "90 27 8:17 / /media/anna/USB\\040STICK rw,nosuid shared:50 master:3 - vfat /dev/sdb1 rw\n"
+      "90 27 8:17 / /media/anna/USB\\040STICK rw,nosuid shared:50 master:3 - vfat "
+      "/dev/disk/by-label/A\\040B rw\n"
       "broken line\n"
-      "91 27 0:50 /sub /srv/data rw - nfs4 nas:/export rw\n");
-  ASSERT_EQ(mounts.size(), 3u);
+      "91 27 0:50 /sub /srv/data rw - nfs4 nas:/export rw\n"
+      "92 27 0:51 / /dev/shm rw - tmpfs tmpfs rw\n"));
+  ASSERT_EQ(mounts.size(), 4u);
   EXPECT_EQ(mounts[0].mountPoint, "/");
   EXPECT_EQ(mounts[0].fsType, "ext4");
   EXPECT_EQ(mounts[0].major, 254u);
+  EXPECT_FALSE(mounts[0].pseudo || mounts[0].network);
   EXPECT_EQ(mounts[1].mountPoint, "/media/anna/USB STICK");
-  EXPECT_EQ(mounts[1].source, "/dev/sdb1");
+  EXPECT_EQ(mounts[1].source, "/dev/disk/by-label/A B");
   EXPECT_EQ(mounts[1].minor, 17u);
   EXPECT_EQ(mounts[2].root, "/sub");
   EXPECT_EQ(mounts[2].source, "nas:/export");
+  EXPECT_TRUE(mounts[2].network);
+  EXPECT_TRUE(mounts[3].pseudo);
+  EXPECT_TRUE(ReadMountInfo(tree.path("missing")).empty());
 }
 
-class FakeFacts : public DeviceFacts {
+// Removable as the made-up sysfs tells; labels by source.
+class FixtureFacts : public DeviceFacts {
  public:
-  bool isRemovable(unsigned major, unsigned minor) const override {
-    return removable.count({major, minor}) > 0;
+  explicit FixtureFacts(std::string sysfs) : sysfs_(std::move(sysfs)) {}
+  bool isRemovable(const MountEntry& m) const override {
+    return IsRemovableDevice(sysfs_, m.major, m.minor);
   }
-  std::string label(unsigned major, unsigned minor) const override {
-    const auto it = labels.find({major, minor});
+  std::string label(const MountEntry& m) const override {
+    const auto it = labels.find(m.source);
     return it == labels.end() ? "" : it->second;
   }
-  std::set<std::pair<unsigned, unsigned>> removable;
-  std::map<std::pair<unsigned, unsigned>, std::string> labels;
+  std::map<std::string, std::string> labels;
+
+ private:
+  std::string sysfs_;
 };
 
 TEST(MountInfo, DrivesAreWhatAUserSees) {
-  const auto mounts = ParseMountInfo(
-      "21 27 0:20 / /proc rw - proc proc rw\n"
-      "22 27 0:21 / /sys rw - sysfs sysfs rw\n"
-      "23 27 0:6 / /dev rw - devtmpfs devtmpfs rw\n"
-      "25 23 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
-      "31 22 0:28 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
-      "27 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
-      "40 27 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
-      "41 27 8:3 / /home rw - ext4 /dev/sda3 rw\n"
-      "42 27 0:40 / /tmp rw - tmpfs tmpfs rw\n"
-      "43 27 8:17 / /run/media/anna/STICK rw - vfat /dev/sdb1 rw\n"
-      "44 27 11:0 / /media/cdrom rw - iso9660 /dev/sr0 ro\n"
-      "45 27 0:50 / /mnt/nas rw - nfs4 nas:/export rw\n"
-      "46 27 0:51 / /mnt/share rw - cifs //server/share rw\n"
-      "47 27 8:3 /anna/bound /mnt/bound rw - ext4 /dev/sda3 rw\n"
-      "48 27 8:3 /etc-hosts /etc/hosts rw - ext4 /dev/sda3 rw\n"
-      "49 27 0:60 / /run/user/1000 rw - tmpfs tmpfs rw\n"
-      "50 27 0:61 / /mnt/fuse rw - fuse.portal portal rw\n"
-      "51 27 8:33 / /data rw - xfs /dev/sdc1 rw\n"
-      "52 27 8:49 / /data rw - ext4 /dev/sdd1 rw\n"
-      "53 27 0:70 /@home /home2 rw - btrfs /dev/sde2 rw\n");
-  FakeFacts facts;
-  facts.removable.insert({8, 17});
-  facts.labels[{8, 17}] = "STICK";
-  facts.labels[{8, 3}] = "Daten";
+  TempTree tree;
+  MakeSysfs(tree, kMachine);
+  const auto mounts = ReadMountInfo(
+      tree.fileWithText("mountinfo",
+                        "21 27 0:20 / /proc rw - proc proc rw\n"
+                        "22 27 0:21 / /sys rw - sysfs sysfs rw\n"
+                        "23 27 0:6 / /dev rw - devtmpfs devtmpfs rw\n"
+                        "25 23 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+                        "31 22 0:28 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                        "27 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                        "40 27 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
+                        "41 27 259:1 / /home rw - ext4 /dev/nvme0n1p1 rw\n"
+                        "42 27 0:40 / /tmp rw - tmpfs tmpfs rw\n"
+                        "43 27 8:17 / /run/media/anna/STICK rw - vfat /dev/sdb1 rw\n"
+                        "44 27 11:0 / /media/cdrom rw - iso9660 /dev/sr0 ro\n"
+                        "45 27 0:50 / /mnt/nas rw - nfs4 nas:/export rw\n"
+                        "46 27 0:51 / /mnt/share rw - cifs //server/share rw\n"
+                        "47 27 259:1 /anna/bound /mnt/bound rw - ext4 /dev/nvme0n1p1 rw\n"
+                        "48 27 259:1 /etc-hosts /etc/hosts rw - ext4 /dev/nvme0n1p1 rw\n"
+                        "49 27 0:60 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+                        "50 27 0:61 / /mnt/ram rw - tmpfs tmpfs rw\n"
+                        "51 27 8:33 / /data rw - xfs /dev/sdc1 rw\n"
+                        "52 27 8:2 / /data rw - ext4 /dev/sda2 rw\n"
+                        "53 27 0:70 /@home /home2 rw - btrfs /dev/sde2 rw\n"
+                        "54 27 179:1 / /media/anna/SD\\040Karte rw - exfat /dev/mmcblk1p1 rw\n"
+                        "55 27 179:34 / /srv rw - ext4 /dev/mmcblk0p2 rw\n"
+                        "56 27 0:71 / /mnt/ssh rw - fuse.sshfs anna@nas:/ rw\n"
+                        "57 27 0:72 / /tank rw - zfs tank/data rw\n"
+                        "58 27 0:73 / /mnt/auto rw - autofs systemd-1 rw\n"));
+  FixtureFacts facts(tree.root());
+  facts.labels["/dev/sdb1"] = "STICK";
+  facts.labels["/dev/nvme0n1p1"] = "Daten";
   const auto drives = DrivesFromMounts(mounts, facts);
 
   std::vector<std::pair<std::string, DriveKind>> seen;
@@ -76,22 +170,28 @@ TEST(MountInfo, DrivesAreWhatAUserSees) {
       {"/data/", DriveKind::Fixed},  // the later mount hides the earlier one
       {"/home/", DriveKind::Fixed},
       {"/home2/", DriveKind::Fixed},
+      {"/media/anna/SD Karte/", DriveKind::Removable},
       {"/media/cdrom/", DriveKind::Optical},
       {"/mnt/nas/", DriveKind::Network},
       {"/mnt/share/", DriveKind::Network},
+      {"/mnt/ssh/", DriveKind::Network},
       {"/run/media/anna/STICK/", DriveKind::Removable},
+      {"/srv/", DriveKind::Fixed},   // eMMC
+      {"/tank/", DriveKind::Other},  // no device file: listed, yet no fixed disk
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(drives[2].label, "Daten");
-  EXPECT_EQ(drives[7].label, "STICK");
-  EXPECT_EQ(drives[5].label, "nas:/export");
+  EXPECT_EQ(drives[9].label, "STICK");
+  EXPECT_EQ(drives[6].label, "nas:/export");
 }
 
 TEST(MountInfo, ContainerRootIsAFixedDisk) {
-  const auto mounts = ParseMountInfo(
-      "600 500 0:45 / / rw - overlay overlay rw,lowerdir=/a\n"
-      "601 600 0:46 / /proc rw - proc proc rw\n");
-  const auto drives = DrivesFromMounts(mounts, FakeFacts{});
+  TempTree tree;
+  const auto mounts =
+      ReadMountInfo(tree.fileWithText("mountinfo",
+                                      "600 500 0:45 / / rw - overlay overlay rw,lowerdir=/a\n"
+                                      "601 600 0:46 / /proc rw - proc proc rw\n"));
+  const auto drives = DrivesFromMounts(mounts, FixtureFacts(tree.root()));
   ASSERT_EQ(drives.size(), 1u);
   EXPECT_EQ(drives[0].root, "/");
   EXPECT_EQ(drives[0].kind, DriveKind::Fixed);
