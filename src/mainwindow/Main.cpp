@@ -66,28 +66,28 @@ DesktopSeams defaultSeams() {
   return seams;
 }
 
+}  // namespace
+
 // Placement values go straight to the window, each before the next is read. When the reading
-// ends, however it ends, a window whose caption is on no screen is moved onto one.
-class WindowPlacement : public mosswick::PlacementTarget {
+// ends, however it ends, the window is moved wholly onto a screen.
+class TMWMain::Placement : public mosswick::PlacementTarget {
  public:
-  explicit WindowPlacement(QWidget& window) : window_(window) {}
-  ~WindowPlacement() override {
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-      screens.append(screen->availableGeometry());
-    const QPoint at = PlacementOnScreens(QRect(window_.pos(), window_.size()), screens);
-    if (at != window_.pos()) window_.move(at);
+  explicit Placement(TMWMain& window) : window_(window) {}
+  ~Placement() override { window_.keepOnScreen(); }
+  void setTop(int top) override {
+    window_.storedPlace_.setY(top);
+    if (window_.placeKnown_) window_.move(window_.x(), top);
   }
-  void setTop(int top) override { window_.move(window_.x(), top); }
-  void setLeft(int left) override { window_.move(left, window_.y()); }
+  void setLeft(int left) override {
+    window_.storedPlace_.setX(left);
+    if (window_.placeKnown_) window_.move(left, window_.y());
+  }
   void setHeight(int height) override { window_.resize(window_.width(), height); }
   void setWidth(int width) override { window_.resize(width, window_.height()); }
 
  private:
-  QWidget& window_;
+  TMWMain& window_;
 };
-
-}  // namespace
 
 DesktopSeams& desktopSeams() {
   static DesktopSeams seams = defaultSeams();
@@ -130,6 +130,8 @@ TMWMain::TMWMain(QWidget* parent) : QMainWindow(parent), formats_(mosswick::Loca
 
   move(257, 192);
   resize(589, 416);
+  storedPlace_ = pos();
+  placeKnown_ = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
   keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QKeyEvent* key) { FormKeyDown(key); });
   keyPreview_->addFloatingPart(Toolbar);
@@ -157,7 +159,7 @@ void TMWMain::FormCreate() {
     ShowIdleStatus();
     ResetColumnWidths();
     StartDir = mosswick::StartDirectory();
-    WindowPlacement placement(*this);
+    Placement placement(*this);
     mosswick::ReadMainPlacement(placement);
   } catch (const std::exception& error) {
     showApplicationError(QString::fromUtf8(error.what()));
@@ -165,7 +167,40 @@ void TMWMain::FormCreate() {
 }
 
 void TMWMain::WriteSettings() {
-  mosswick::WriteMainPlacement(y(), x(), height(), width());
+  const QPoint place = placeKnown_ ? pos() : storedPlace_;
+  mosswick::WriteMainPlacement(place.y(), place.x(), height(), width());
+}
+
+void TMWMain::keepOnScreen() {
+  if (!placeKnown_) return;
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens.append(screen->availableGeometry());
+  const QRect frame = frameGeometry();
+  const QPoint at = PlacementOnScreens(frame, screens);
+  if (at != frame.topLeft()) move(at);
+}
+
+bool TMWMain::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // A window manager adds its frame (caption, borders) only after the first show: once it is
+  // known, the window is moved again so that frame too lies on the screen. Later moves are the
+  // user's.
+  switch (event->type()) {
+    case QEvent::Show:
+      if (!event->spontaneous() && !framing_.isValid()) framing_.start();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (framing_.isValid() && framing_.elapsed() < 3000 && frameGeometry() != geometry()) {
+        framing_ = QElapsedTimer();
+        keepOnScreen();
+      }
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 void TMWMain::FormDestroy() {

@@ -3,6 +3,7 @@
 // line. Scans and deletions run inside the handler of their command on this one thread and
 // let pending messages run after every file, so every other command can run nested inside.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -171,8 +172,11 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  class Placement;
+  void keepOnScreen();  // the whole frame on a screen, where the platform places windows
   void FormCreate();
   void FormDestroy();
 
@@ -195,6 +199,12 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
 
   std::unique_ptr<MessagePump> pump_;
   std::unique_ptr<KeyPreview> keyPreview_;
+
+  // Where the platform can neither tell nor choose a window's place (Wayland), the place read
+  // is written back as it was.
+  bool placeKnown_ = true;
+  QPoint storedPlace_;
+  QElapsedTimer framing_;  // runs from the first show until the window manager's frame is known
 };
 
 extern TMWMain* MWMain;

@@ -37,32 +37,35 @@ qint64 Clamped(qint64 at, qint64 lowest, qint64 highest) {
 }  // namespace
 
 QPoint PlacementOnScreens(const QRect& frame, const QList<QRect>& screens) {
-  const Span across = Horizontal(frame);
-  const Span caption{frame.y(), qint64(frame.y()) + kCaptionHeight};
-  const qint64 grip = std::min<qint64>(kCaptionGrip, std::max(1, frame.width()));
-  for (const QRect& screen : screens) {
-    const Span down = Vertical(screen);
-    if (caption.begin >= down.begin && caption.end <= down.end &&
-        Overlap(across, Horizontal(screen)) >= grip)
-      return frame.topLeft();
-  }
   if (screens.isEmpty()) return frame.topLeft();
+  const Span across = Horizontal(frame), down = Vertical(frame);
 
-  // The caption's middle decides which screen is nearest.
-  const qint64 middleX = across.begin + (across.end - across.begin) / 2;
-  const qint64 middleY = caption.begin + kCaptionHeight / 2;
-  const QRect* nearest = nullptr;
-  double best = std::numeric_limits<double>::infinity();
+  // The screen holding the largest part of the window, else the one nearest to its middle.
+  const QRect* chosen = nullptr;
+  double most = 0;
   for (const QRect& screen : screens) {
-    const double dx = double(Distance(middleX, Horizontal(screen)));
-    const double dy = double(Distance(middleY, Vertical(screen)));
-    const double distance = dx * dx + dy * dy;
-    if (distance < best) {
-      best = distance;
-      nearest = &screen;
+    const double area =
+        double(Overlap(across, Horizontal(screen))) * double(Overlap(down, Vertical(screen)));
+    if (area > most) {
+      most = area;
+      chosen = &screen;
     }
   }
-  const Span x = Horizontal(*nearest), y = Vertical(*nearest);
+  if (!chosen) {
+    const qint64 middleX = across.begin + (across.end - across.begin) / 2;
+    const qint64 middleY = down.begin + (down.end - down.begin) / 2;
+    double best = std::numeric_limits<double>::infinity();
+    for (const QRect& screen : screens) {
+      const double dx = double(Distance(middleX, Horizontal(screen)));
+      const double dy = double(Distance(middleY, Vertical(screen)));
+      const double distance = dx * dx + dy * dy;
+      if (distance < best) {
+        best = distance;
+        chosen = &screen;
+      }
+    }
+  }
+  const Span x = Horizontal(*chosen), y = Vertical(*chosen);
   return QPoint(int(Clamped(frame.x(), x.begin, x.end - frame.width())),
                 int(Clamped(frame.y(), y.begin, y.end - frame.height())));
 }

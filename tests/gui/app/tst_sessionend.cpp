@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "PlacementRecorder.h"
 #include "settings/StoredSettings.h"
 
 namespace {
@@ -38,16 +39,8 @@ struct Stored {
 };
 
 Stored ReadStored() {
-  struct Recorder : mosswick::PlacementTarget {
-    QRect rect;
-    void setTop(int v) override { rect.moveTop(v); }
-    void setLeft(int v) override { rect.moveLeft(v); }
-    void setHeight(int v) override { rect.setHeight(v); }
-    void setWidth(int v) override { rect.setWidth(v); }
-  } recorder;
   Stored stored;
-  mosswick::ReadMainPlacement(recorder);
-  stored.placement = recorder.rect;
+  stored.placement = PlacementRecorder::stored();
   mosswick::ReadUserExtensions(
       [&](int field, const std::string& text) { stored.extensions[field] = text; });
   return stored;
@@ -112,7 +105,8 @@ class SessionEndTest : public QObject {
     QCOMPARE(program.exitCode(), 0);
 
     const Stored stored = ReadStored();
-    QCOMPARE(stored.placement, QRect(257, 192, 589, 416));
+    // The designed place 257, 192, moved left as far as the offscreen 800 x 800 screen needs.
+    QCOMPARE(stored.placement, QRect(800 - 589, 192, 589, 416));
     QCOMPARE(stored.extensions.at(1), ".ABC");
     QCOMPARE(stored.extensions.at(10), "");
   }

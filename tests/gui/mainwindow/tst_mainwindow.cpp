@@ -25,6 +25,7 @@
 #include <stdexcept>
 
 #include "DialogAnswerer.h"
+#include "PlacementRecorder.h"
 #include "aboutbox/Unit1.h"
 #include "app/AppWindows.h"
 #include "app/TerminationSignals.h"
@@ -190,7 +191,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.windowTitle(), QString("Mosswick 1.2"));
     QVERIFY(AboutBox && Form3);
     QCOMPARE(w.geometry().size(), QSize(589, 416));
-    QCOMPARE(w.pos(), QPoint(257, 192));
+    // The designed place 257, 192, moved left as far as the offscreen 800 x 800 screen needs.
+    QCOMPARE(w.pos(), QPoint(800 - 589, 192));
     QCOMPARE(w.StartDir, std::string("/"));
     QCOMPARE(w.DriveCombo1->currentData().toByteArray(), QByteArray("/"));
     QCOMPARE(w.AbortRequested, false);
@@ -861,15 +863,7 @@ class MainWindowTest : public QObject {
     w.move(40, 30);
     Form3->userEdit(2)->setText(".NEU");
     SaveSettingsNow();
-    struct Recorder : mosswick::PlacementTarget {
-      QPoint at;
-      void setTop(int v) override { at.setY(v); }
-      void setLeft(int v) override { at.setX(v); }
-      void setHeight(int) override {}
-      void setWidth(int) override {}
-    } recorder;
-    mosswick::ReadMainPlacement(recorder);
-    QCOMPARE(recorder.at, QPoint(40, 30));
+    QCOMPARE(PlacementRecorder::stored().topLeft(), QPoint(40, 30));
     std::string second;
     mosswick::ReadUserExtensions([&](int field, const std::string& text) {
       if (field == 2) second = text;
@@ -1077,7 +1071,10 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("error");  // the start of the error box's text, "" for none
     const QByteArray key = "[HKEY_CURRENT_USER\\Software\\Quarnex\\Mosswick\\1.2\\Main]\r\n";
-    QTest::newRow("none") << QByteArray() << QRect(257, 192, 589, 416) << "";
+    // The offscreen screen is 800 x 800 at 0, 0: the designed place 257, 192 would leave the
+    // window's right edge off it, so it stands as far right as the screen allows.
+    const QRect designed(800 - 589, 192, 589, 416);
+    QTest::newRow("none") << QByteArray() << designed << "";
     QTest::newRow("stored") << key +
                                    "\"Top\"=dword:00000014\r\n\"Left\"=dword:0000001e\r\n"
                                    "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
@@ -1085,13 +1082,17 @@ class MainWindowTest : public QObject {
     QTest::newRow("limits") << key +
                                    "\"Top\"=dword:00000014\r\n\"Left\"=dword:0000001e\r\n"
                                    "\"height\"=dword:00000032\r\n\"width\"=dword:000007d0\r\n"
-                            << QRect(30, 20, 800, 90) << "";
-    // The offscreen screen is 800 x 600 at 0, 0. A caption that can be reached stays where it
-    // is; one that cannot is brought onto the screen, the size kept.
+                            << QRect(0, 20, 800, 90) << "";
+    // A window partly off the screen is brought wholly onto it, the size kept.
     QTest::newRow("partly off") << key +
                                        "\"Top\"=dword:00000014\r\n\"Left\"=dword:ffffff9c\r\n"
                                        "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
-                                << QRect(-100, 20, 500, 400) << "";
+                                << QRect(0, 20, 500, 400) << "";
+    QTest::newRow("status line below")
+        << key +
+               "\"Top\"=dword:00001388\r\n\"Left\"=dword:00001388\r\n"
+               "\"height\"=dword:000007d0\r\n\"width\"=dword:0000024d\r\n"
+        << QRect(211, 200, 589, 600) << "";
     QTest::newRow("caption above the screen")
         << key +
                "\"Top\"=dword:ffffffce\r\n\"Left\"=dword:ffffff9c\r\n"
@@ -1106,14 +1107,13 @@ class MainWindowTest : public QObject {
                "\"Top\"=dword:fffe7960\r\n\"Left\"=dword:00001388\r\n\"height\"=dword:00000190\r\n"
         << QRect(211, 0, 589, 400) << QString::fromUtf8("Konnte Daten für 'width' nicht holen.");
     QTest::newRow("left missing") << key + "\"Top\"=dword:00000014\r\n\"height\"=dword:00000190\r\n"
-                                  << QRect(257, 20, 589, 416)
+                                  << QRect(211, 20, 589, 416)
                                   << QString::fromUtf8("Konnte Daten für 'Left' nicht holen.");
     QTest::newRow("top wrong type")
         << key + "\"Top\"=hex:01\r\n"
-        << QRect(257, 192, 589, 416) << QString::fromUtf8("Ungültiger Datentyp für 'Top'");
+        << designed << QString::fromUtf8("Ungültiger Datentyp für 'Top'");
     QTest::newRow("damaged") << QByteArray("[HKEY_CURRENT_USER\\Software\r\n\"Top\"=dword:zz\r\n")
-                             << QRect(257, 192, 589, 416)
-                             << QString::fromUtf8("Die Einstellungsdatei");
+                             << designed << QString::fromUtf8("Die Einstellungsdatei");
   }
   void placement() {
     QFETCH(QByteArray, stored);
@@ -1133,15 +1133,7 @@ class MainWindowTest : public QObject {
     }
     // The end writes back what the window has then, limits applied.
     DestroyApplicationWindows();
-    struct Recorder : mosswick::PlacementTarget {
-      QRect rect;
-      void setTop(int v) override { rect.moveTop(v); }
-      void setLeft(int v) override { rect.moveLeft(v); }
-      void setHeight(int v) override { rect.setHeight(v); }
-      void setWidth(int v) override { rect.setWidth(v); }
-    } recorder;
-    mosswick::ReadMainPlacement(recorder);
-    QCOMPARE(recorder.rect, geometry);
+    QCOMPARE(PlacementRecorder::stored(), geometry);
   }
 
   // The rows a scan adds and a deletion removes are painted, not only the marked one.

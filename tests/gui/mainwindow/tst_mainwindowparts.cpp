@@ -216,33 +216,45 @@ class MainWindowPartsTest : public QObject {
     QTest::addColumn<QPoint>("placed");
     const QList<QRect> one{{0, 0, 800, 600}};
     const QList<QRect> twoSideBySide{{0, 0, 1920, 1080}, {-1280, 56, 1280, 1024}};
-    // Kept: the caption can be grabbed on a screen, however much of the rest is off it.
+    // Kept: the whole frame lies on one screen.
     QTest::newRow("inside") << QRect(100, 100, 500, 400) << one << QPoint(100, 100);
-    QTest::newRow("mostly off to the left") << QRect(-452, 20, 500, 400) << one << QPoint(-452, 20);
-    QTest::newRow("mostly below") << QRect(100, 576, 500, 400) << one << QPoint(100, 576);
+    QTest::newRow("filling the screen") << QRect(0, 0, 800, 600) << one << QPoint(0, 0);
     QTest::newRow("on the left screen")
         << QRect(-1000, 100, 500, 400) << twoSideBySide << QPoint(-1000, 100);
     QTest::newRow("no screens known")
         << QRect(-5000, -5000, 500, 400) << QList<QRect>{} << QPoint(-5000, -5000);
-    // Moved onto the nearest screen, whole where it fits.
+    // Moved only as far as it takes to lie wholly on the screen that holds most of it.
+    QTest::newRow("mostly off to the left") << QRect(-452, 20, 500, 400) << one << QPoint(0, 20);
+    QTest::newRow("a pixel off to the right") << QRect(301, 20, 500, 400) << one << QPoint(300, 20);
+    QTest::newRow("status line below the screen")
+        << QRect(100, 576, 500, 400) << one << QPoint(100, 200);
     QTest::newRow("caption above the screen") << QRect(100, -10, 500, 400) << one << QPoint(100, 0);
-    QTest::newRow("caption below the screen")
-        << QRect(100, 577, 500, 400) << one << QPoint(100, 200);
-    QTest::newRow("too little of the caption") << QRect(-453, 20, 500, 400) << one << QPoint(0, 20);
+    QTest::newRow("off at the bottom right corner")
+        << QRect(700, 500, 500, 400) << one << QPoint(300, 200);
     QTest::newRow("under a top panel")
         << QRect(100, 10, 500, 400) << QList<QRect>{{0, 30, 800, 570}} << QPoint(100, 30);
+    QTest::newRow("far out, with its frame, on a laptop screen")
+        << QRect(5000, 5000, 591, 627) << QList<QRect>{{0, 0, 1280, 800}} << QPoint(689, 173);
     QTest::newRow("far out, as a hand-edited file has it")
         << QRect(INT_MIN, -100000, 220, 600) << one << QPoint(0, 0);
     QTest::newRow("at the far end")
         << QRect(INT_MAX - 219, INT_MAX - 89, 220, 90) << one << QPoint(580, 510);
     QTest::newRow("on a monitor since unplugged")
         << QRect(2500, 300, 500, 400) << QList<QRect>{{0, 0, 1920, 1080}} << QPoint(1420, 300);
+    QTest::newRow("across two screens, more on the right one")
+        << QRect(-200, 100, 500, 400) << twoSideBySide << QPoint(0, 100);
+    QTest::newRow("across two screens, more on the left one")
+        << QRect(-300, 100, 500, 400) << twoSideBySide << QPoint(-500, 100);
     QTest::newRow("nearer the left screen")
         << QRect(-3000, 500, 500, 400) << twoSideBySide << QPoint(-1280, 500);
     QTest::newRow("above the left screen's top")
         << QRect(-1000, 20, 500, 400) << twoSideBySide << QPoint(-1000, 56);
+    // Larger than the screen: its top-left corner on the screen's, so the caption can be reached.
     QTest::newRow("larger than the screen")
         << QRect(-50, -50, 800, 600) << QList<QRect>{{0, 0, 640, 480}} << QPoint(0, 0);
+    QTest::newRow("wider than the screen") << QRect(-100, 100, 900, 300) << one << QPoint(0, 100);
+    QTest::newRow("taller than the screen, off to the right")
+        << QRect(500, 40, 500, 700) << one << QPoint(300, 0);
   }
   void placementOnScreens() {
     QFETCH(QRect, frame);
