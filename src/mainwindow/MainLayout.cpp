@@ -1,5 +1,6 @@
 // The main window's controls, placed by hand where the design puts them.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 
 #include "mainwindow/Main.h"
+#include "mainwindow/MenuItemNames.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/ToolbarDock.h"
 #include "mainwindow/TrashDropTarget.h"
@@ -90,6 +92,7 @@ void TMWMain::buildToolbar() {
 void TMWMain::buildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
+  InstallMenuItemNames();
   auto menu = [&](QMenu* parentMenu, const char* name, const char* caption) {
     QMenu* result =
         parentMenu ? parentMenu->addMenu(uiText(caption)) : bar->addMenu(uiText(caption));
@@ -210,6 +213,13 @@ void TMWMain::buildClientArea() {
   for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
     comboPalette.setColor(role, Qt::white);
   DriveCombo1->setPalette(comboPalette);
+  // Screen readers on Linux read a combo box's value as its name and its label beside it: the
+  // design shows none, so the label is there for them alone.
+  auto* driveLabel = new QLabel(uiText("Laufwerk"), PanelFileInfo);
+  driveLabel->setObjectName("LabelDrive");
+  driveLabel->setBuddy(DriveCombo1);
+  driveLabel->hide();
+  DriveCombo1->view()->setAccessibleName(driveLabel->text());
   fillDriveCombo();
   connect(DriveCombo1, &QComboBox::currentIndexChanged, this, &TMWMain::DriveCombo1Change);
 
@@ -284,6 +294,7 @@ void TMWMain::buildClientArea() {
   ImageTrash = new TrashDropTarget(found_, Panel2);
   ImageTrash->setObjectName("ImageTrash");
   ImageTrash->setToolTip(uiText("Drag and Drop"));
+  ImageTrash->setAccessibleName(Label4->text());
   connect(ImageTrash, &TrashDropTarget::dropped, this, &TMWMain::ListBoxFoundFilesEndDrag);
 
   auto* hiddenPanel = new QWidget(Panel3);
@@ -292,6 +303,7 @@ void TMWMain::buildClientArea() {
   SpeedButtonDefSectionWidth = new QToolButton(hiddenPanel);
   SpeedButtonDefSectionWidth->setObjectName("SpeedButtonDefSectionWidth");
   SpeedButtonDefSectionWidth->setToolTip(uiText("Standardbreite"));
+  SpeedButtonDefSectionWidth->setAccessibleName(SpeedButtonDefSectionWidth->toolTip());
   connect(SpeedButtonDefSectionWidth, &QToolButton::clicked, this,
           &TMWMain::SpeedButtonDefSectionWidthClick);
 

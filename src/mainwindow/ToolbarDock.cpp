@@ -53,6 +53,7 @@ ToolbarTitleBar::ToolbarTitleBar(QDockWidget* dock)
   closeButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
   closeButton_->setFixedSize(16, 16);
   closeButton_->setFocusPolicy(Qt::NoFocus);
+  closeButton_->setAccessibleName(dock->windowTitle() + QString::fromUtf8(" schließen"));
   connect(closeButton_, &QToolButton::clicked, dock, &QDockWidget::close);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 1, 1, 1);

@@ -1,5 +1,7 @@
 // The real main window, offscreen, on temporary trees and its own settings directory.
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -1161,6 +1163,133 @@ class MainWindowTest : public QObject {
     w.SpeedButtonDeleteClick();
     QCOMPARE(rows(), 3);
     QTRY_VERIFY(painted.contains(lastRow));
+  }
+
+  // What a screen reader reads for the controls: their captions or labels, never a '&'.
+  void controlsAreNamedByCaptionOrLabel_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    auto row = [](const char* control, const char* name) {
+      QTest::newRow(control) << control << QString::fromUtf8(name);
+    };
+    row("SpeedButtonStart", "Scan");
+    row("SpeedButtonAbort", "Abbrechen");
+    row("SpeedButtonDelete", "Löschen");
+    row("SpeedButton1", "Optionen");
+    row("SpeedButtonAbout", "Hilfe");
+    row("SpeedButtonExit", "Beenden");
+    row("ToolbarCloseButton", "Symbolleiste schließen");
+    row("CheckBox1", "Löschen mit Abfrage");
+    row("SpeedButton3", "Verzeichnis scannen");
+    row("ImageTrash", "Löschen per Drag and Drop");
+    row("SpeedButtonDefSectionWidth", "Standardbreite");
+  }
+  void controlsAreNamedByCaptionOrLabel() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    openWindow();
+    auto* widget = window().findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), name);
+  }
+
+  // On Linux a combo box's name is its value, the drive; what it is comes from its label.
+  void driveSelectorIsLabelled() {
+    openWindow();
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(window().DriveCombo1);
+    QCOMPARE(combo->role(), QAccessible::ComboBox);
+    QCOMPARE(combo->text(QAccessible::Name), QString("/"));
+    QStringList labels;
+    for (const auto& [label, relation] : combo->relations(QAccessible::Label))
+      labels << label->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{"Laufwerk"});
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(window().DriveCombo1->view());
+    QCOMPARE(list->text(QAccessible::Name), QString("Laufwerk"));
+    // The label is for screen readers alone: the panel looks as designed.
+    QVERIFY(!window().findChild<QLabel*>("LabelDrive")->isVisible());
+  }
+
+  void menuItemsAreReadWithoutMarkers() {
+    openWindow();
+    QStringList names;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* face) {
+      for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        if (child->role() == QAccessible::MenuItem) names << child->text(QAccessible::Name);
+        walk(child);
+      }
+    };
+    walk(QAccessible::queryAccessibleInterface(window().menuBar()));
+    QCOMPARE(names, (QStringList{"Datei",
+                                 "Systemtools",
+                                 "Explorer",
+                                 "Scandisk",
+                                 "Defrag",
+                                 "Beenden",
+                                 "Bearbeiten",
+                                 "Scan starten",
+                                 "Scan abbrechen",
+                                 "Verzeichnis scannen",
+                                 "Alle Festplatten scannen",
+                                 QString::fromUtf8("Markierte Dateien löschen"),
+                                 QString::fromUtf8("Alle Dateien löschen (vorsicht)"),
+                                 "Optionen",
+                                 "Filterauswahl",
+                                 "Ansicht",
+                                 "Symbolleiste",
+                                 QString::fromUtf8("Spaltengröße  wiederherstellen"),
+                                 "Hilfe",
+                                 "Inhalt",
+                                 QString::fromUtf8("Info über..."),
+                                 "Quarnex Website"}));
+
+    // The item read without its second marker is a menu item like the others.
+    TMWMain& w = window();
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w.Hilfe1);
+    QAccessibleInterface* item = menu->child(0);
+    QCOMPARE(item->object(), w.Hilfe2);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->parent()->object(), w.Hilfe1);
+    QCOMPARE(menu->indexOfChild(item), 0);
+    QCOMPARE(item->childCount(), 0);
+    QCOMPARE(item->text(QAccessible::Accelerator), QString("F1"));
+    QCOMPARE(item->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    QVERIFY(item->state().invisible);
+    w.Hilfe1->popup(w.mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(w.Hilfe1->isVisible());
+    w.Hilfe1->setActiveAction(w.Hilfe2);
+    QVERIFY(!item->state().invisible && item->state().focused);
+    QCOMPARE(item->rect(), w.Hilfe1->actionGeometry(w.Hilfe2).translated(w.Hilfe1->pos()));
+    w.Hilfe2->setEnabled(false);
+    QVERIFY(item->state().disabled);
+    QVERIFY(item->actionInterface()->actionNames().isEmpty());
+    w.Hilfe1->hide();
+  }
+
+  // Everything a screen reader can move the focus to says what it is; the result list names its
+  // rows and cells itself.
+  void everyFocusableObjectIsNamed() {
+    makeFile("a.tmp");
+    openWindow();
+    scanTree();
+    window().Toolbar->setFloating(true);
+    QStringList unnamed;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* face,
+                                                               int depth) {
+      if (!face || depth > 20 || face->object() == window().ListBoxFoundFiles) return;
+      const QString name = face->text(QAccessible::Name);
+      if (face->state().focusable && (name.isEmpty() || name.contains('&')))
+        unnamed
+            << QString("%1 \"%2\"").arg(face->object() ? face->object()->objectName() : "?", name);
+      for (int i = 0; i < face->childCount(); ++i) walk(face->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(&window()), 0);
+    walk(QAccessible::queryAccessibleInterface(window().Toolbar), 0);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
   }
 
   void statusLineShowsTheWalkedEntry() {

@@ -1,0 +1,13 @@
+#pragma once
+// Screen readers hear a menu item's caption without its mnemonic markers. Qt drops only the
+// first '&' of a caption, so an item such as "&I&nhalt" would be read "I&nhalt"; such items
+// get an accessible interface of their own that drops them all.
+
+#include <QString>
+
+// The caption as read aloud: every single '&' removed, "&&" read as one '&'.
+QString CaptionWithoutMarkers(const QString& caption);
+
+// Installs the interface for menu items with more than one marker. Call before the first
+// screen-reader request reaches a menu; once is enough, more calls do nothing.
+void InstallMenuItemNames();
