@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "aboutbox/Unit1.h"
+#include "app/TerminationSignals.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
 
@@ -36,6 +37,7 @@ void SetUpApplication(QApplication& app) {
 
 void CreateApplicationWindows() {
   MWMain = new TMWMain;
+  MWMain->endSignalled = &TerminationSignals::arrived;
   AboutBox = new TAboutBox(MWMain);
   Form3 = new TForm3(MWMain);
 }

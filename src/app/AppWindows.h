@@ -14,7 +14,8 @@ void CreateApplicationWindows();
 void DestroyApplicationWindows();
 
 // What "Beenden" does: a running walk stops at its next check and the loop ends. For the
-// system's requests to end the program.
+// system's requests to end the program, which also stop a deletion run after the file in hand
+// (the main window asks TerminationSignals::arrived()).
 void EndAsExitDoes();
 // Both groups of settings as the windows have them now, written in the order their destroy
 // handlers write them; a failure is left for the end to report.

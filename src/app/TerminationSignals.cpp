@@ -14,9 +14,11 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 volatile sig_atomic_t gWriteEnd = -1;
+volatile sig_atomic_t gArrived = 0;
 
 // Async-signal-safe: write(2) only, errno kept for the code it interrupted.
 extern "C" void WriteSignalToPipe(int signal) {
+  gArrived = 1;
   const int saved = errno;
   const unsigned char number = static_cast<unsigned char>(signal);
   if (gWriteEnd >= 0) {
@@ -29,6 +31,7 @@ extern "C" void WriteSignalToPipe(int signal) {
 
 TerminationSignals::TerminationSignals(std::function<void()> end, QObject* parent)
     : QObject(parent), end_(std::move(end)) {
+  gArrived = 0;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::perror("mosswick: pipe for signals");
@@ -55,12 +58,17 @@ TerminationSignals::~TerminationSignals() {
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == WriteSignalToPipe)
       ::signal(signal, SIG_DFL);
   }
+  gArrived = 0;  // a request belongs to the watcher that caught it
   if (readEnd_ < 0) return;
   const int writeEnd = gWriteEnd;
   gWriteEnd = -1;
   ::close(writeEnd);
   delete notifier_;
   ::close(readEnd_);
+}
+
+bool TerminationSignals::arrived() {
+  return gArrived != 0;
 }
 
 void TerminationSignals::readPipe() {

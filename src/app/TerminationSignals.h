@@ -20,6 +20,9 @@ class TerminationSignals : public QObject {
 
   // Whether a signal has been read (and `end` run).
   bool received() const { return received_; }
+  // Whether a signal has come, read or not: set by the handler itself, so work that cannot wait
+  // for the loop (a deletion run between two files) stops at once.
+  static bool arrived();
 
  private:
   void readPipe();

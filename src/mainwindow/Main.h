@@ -145,6 +145,9 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void setStatusText(const std::string& text) override;
   void showIdleStatus() override { ShowIdleStatus(); }
   void countersChanged() override;
+  bool endRequested() const override { return endSignalled && endSignalled(); }
+  // Whether the system has asked the program to end; set by the application.
+  std::function<bool()> endSignalled;
 
  public slots:
   void FormKeyDown(QKeyEvent* event);

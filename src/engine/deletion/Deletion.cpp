@@ -64,6 +64,8 @@ void Run(FoundFileList& list, DeletionHost& host, Visit visit) {
   std::uint64_t bound = list.nextSerial();
   std::size_t hint = list.size();
   for (;;) {
+    // Left as it is for the end: the entries not reached stay listed, the status line as it was.
+    if (host.endRequested()) return;
     const std::size_t lower = LowerBound(list, hint, bound);
     if (lower == 0) break;
     std::size_t index = lower - 1;

@@ -22,6 +22,10 @@ class DeletionHost {
   virtual void pumpMessages() = 0;
   // The marked counters, the Delete button and the found counter are to be brought up to date.
   virtual void countersChanged() = 0;
+  // The system asked the program to end (a termination signal): the run stops before its next
+  // file, so the file in hand is always dealt with whole. "Beenden" is no such request: a run
+  // goes on through it.
+  virtual bool endRequested() const { return false; }
 };
 
 // A run may be nested inside the message pump of a scan or of another run; commands run from its

@@ -50,7 +50,10 @@ class ScriptedHost : public DeletionHost {
   std::function<void(int pumpNumber)> onPump;  // nested commands, counted from 1
   std::function<void(const MessageDialogSpec&)> onDialog;
 
+  bool ending = false;  // a termination signal has come
+
   bool askBeforeDelete() const override { return ask; }
+  bool endRequested() const override { return ending; }
   ModalResult showDialog(const MessageDialogSpec& dialog) override {
     dialogs.push_back(dialog);
     log.push_back(dialog.caption + "|" + dialog.text);
@@ -264,6 +267,34 @@ TEST_F(DeletionRun, DeleteAllFilesAsksOnceAndTakesMarkedAndUnmarked) {
   host.log.clear();
   DeleteAllFiles(list, host);  // empty list: no question, idle text
   EXPECT_EQ(host.log, (Log{"idle"}));
+}
+
+// A request to end stops the run after the file in hand, whatever the answers so far; the
+// entries not reached stay listed and their files stay.
+TEST_F(DeletionRun, ARequestToEndStopsTheRunAfterTheFileInHand) {
+  listFiles({"a*", "b", "c*", "d*", "e"});
+  host.ask = false;
+  host.onPump = [&](int n) { host.ending = n == 2; };
+  DeleteAllFiles(list, host);
+  EXPECT_EQ(host.log, (Log{Status(path("e")), "pump", Counters(4, 3), Status(path("d")), "pump",
+                           Counters(3, 2)}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"a*", "b", "c*"}));
+  EXPECT_EQ(onDisk({"a", "b", "c", "d", "e"}), (std::vector<std::string>{"a", "b", "c"}));
+
+  // After "&Alles" as well; and a run begun once the request has come deletes nothing.
+  host.log.clear();
+  host.ask = true;
+  host.ending = false;
+  host.answers = {All};
+  host.onPump = [&](int) { host.ending = true; };
+  DeleteMarkedFiles(list, host);
+  EXPECT_EQ(host.log, (Log{Question(path("c")), Status(path("c")), "pump", Counters(2, 1)}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"a*", "b"}));
+  host.log.clear();
+  DeleteAllFiles(list, host);
+  DeleteMarkedFiles(list, host);
+  EXPECT_EQ(host.log, Log{});
+  EXPECT_EQ(onDisk({"a", "b", "c"}), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(DeletionRun, DeleteAllFilesWithoutTheQuestionNeverAsksLaterInTheRun) {

@@ -1,6 +1,9 @@
 // The real program, started as a child process and asked by the system to end: it ends as
-// "Beenden" ends it, and writes its settings on the way out.
+// "Beenden" ends it, and writes its settings on the way out. A request that comes during a
+// deletion run stops the run after the file in hand; "Beenden" does not.
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <signal.h>
 
@@ -15,6 +19,9 @@
 #include <string>
 
 #include "PlacementRecorder.h"
+#include "app/AppWindows.h"
+#include "app/TerminationSignals.h"
+#include "mainwindow/Main.h"
 #include "settings/StoredSettings.h"
 
 namespace {
@@ -110,7 +117,88 @@ class SessionEndTest : public QObject {
     QCOMPARE(stored.extensions.at(1), ".ABC");
     QCOMPARE(stored.extensions.at(10), "");
   }
+
+  // "Alle Dateien löschen" without questions; from inside the run's message pump, once some
+  // files are gone, the request to end comes (0: the user's "Beenden" instead).
+  void aDeletionRunStopsAfterTheFileInHand_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("Beenden goes on to the end") << 0;
+  }
+  void aDeletionRunStopsAfterTheFileInHand() {
+    QFETCH(int, signal);
+    constexpr int kFiles = 2000;
+    constexpr int kBefore = 50;
+    QTemporaryDir home, tree;
+    QVERIFY(home.isValid() && tree.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    for (int i = 0; i < kFiles; ++i) {
+      QFile file(tree.filePath(QStringLiteral("f%1.tmp").arg(i, 4, 10, QChar('0'))));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("x");
+    }
+    const auto filesLeft = [&] { return QDir(tree.path()).entryList(QDir::Files, QDir::Name); };
+    resetDesktopSeams();
+    desktopSeams().drives = [] {
+      return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed}};
+    };
+
+    const TerminationSignals ending(EndAsExitDoes);
+    if (signal) {
+      struct sigaction current = {};
+      ::sigaction(signal, nullptr, &current);
+      if (current.sa_handler == SIG_IGN) QSKIP("the test was started with this signal ignored");
+    }
+    CreateApplicationWindows();
+    MWMain->show();
+    MWMain->StartDir = QFile::encodeName(tree.path()).toStdString() + "/";
+    MWMain->SpeedButtonStartClick();
+    QCOMPARE(int(MWMain->foundFiles().size()), kFiles);
+    MWMain->CheckBox1->setChecked(false);
+
+    int goneAtRequest = -1;
+    QTimer watcher;  // runs only inside the run's pump while the run goes on
+    connect(&watcher, &QTimer::timeout, [&] {
+      if (goneAtRequest >= 0) return;
+      const int gone = kFiles - int(filesLeft().size());
+      if (gone < kBefore) return;
+      goneAtRequest = gone;
+      if (signal)
+        ::raise(signal);
+      else
+        MWMain->SpeedButtonExitClick();
+    });
+    watcher.start(0);
+    bool hung = false;
+    // Started from the loop, as the menu starts it; the loop ends when the program would end.
+    QTimer::singleShot(0, MWMain, &TMWMain::AlleDateienlschen1Click);
+    QTimer::singleShot(60000, [&] {
+      hung = true;
+      QCoreApplication::quit();
+    });
+    QApplication::exec();
+    watcher.stop();
+    QVERIFY(!hung);
+    QVERIFY2(goneAtRequest >= kBefore && goneAtRequest < kFiles,
+             qPrintable(QString::number(goneAtRequest)));
+
+    const QStringList left = filesLeft();
+    QCOMPARE(int(left.size()), signal ? kFiles - goneAtRequest : 0);
+    QStringList listed;
+    for (std::size_t i = 0; i < MWMain->foundFiles().size(); ++i)
+      listed << QFile::decodeName(
+          QByteArray::fromStdString(std::string(MWMain->foundFiles().at(i).name())));
+    listed.sort();
+    QCOMPARE(listed, left);
+
+    DestroyApplicationWindows();
+    const Stored stored = ReadStored();
+    QCOMPARE(stored.placement.size(), QSize(589, 416));
+    QCOMPARE(stored.extensions.size(), std::size_t(10));
+  }
 };
 
-QTEST_GUILESS_MAIN(SessionEndTest)
+QTEST_MAIN(SessionEndTest)
 #include "tst_sessionend.moc"
