@@ -1,5 +1,6 @@
 #include "desktop/HelpWindow.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,7 +95,11 @@ void HelpWindow::openCollection(const QString& collectionFile) {
                     .arg(QDir::toNativeSeparators(collectionFile)));
     return;
   }
-  auto* engine = new QHelpEngine(UsableHelpCollection(collectionFile), this);
+  // The installed files are only read: the engine works on a copy in the user's cache, where
+  // it also keeps its search index. Without one it reads the original and has no index.
+  const QString usable = UsableHelpCollection(collectionFile);
+  auto* engine = new QHelpEngine(usable.isEmpty() ? collectionFile : usable, this);
+  engine->setReadOnly(usable.isEmpty());
   if (!engine->setupData() || engine->registeredDocumentations().isEmpty()) {
     const QString why = engine->error();
     delete engine;
@@ -135,8 +142,29 @@ void HelpWindow::buildPanes() {
   indexLayout->addWidget(filter);
   indexLayout->addWidget(index);
   panes_->addTab(indexPage, QString::fromUtf8("Index"));
-  connect(filter, &QLineEdit::textChanged, index,
-          [index](const QString& text) { index->filterIndices(text); });
+  // Sorted for German readers ("Überblick" among the U, not after "Website"), again after each
+  // filtering, which gives the engine's own order back.
+  QHelpIndexModel* indexModel = engine_->indexModel();
+  const auto sortIndex = [indexModel, index] {
+    const QString current = index->currentIndex().data().toString();
+    QStringList words = indexModel->stringList();
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(words.begin(), words.end(),
+                     [&collator](const QString& a, const QString& b) { return collator(a, b); });
+    if (words == indexModel->stringList()) return;
+    indexModel->setStringList(words);
+    if (!current.isEmpty()) index->setCurrentIndex(indexModel->index(int(words.indexOf(current))));
+  };
+  connect(indexModel, &QHelpIndexModel::indexCreated, index, sortIndex);
+  connect(filter, &QLineEdit::textChanged, index, [index, sortIndex](const QString& text) {
+    index->filterIndices(text);
+    sortIndex();
+  });
+  // Whoever opens the index wants to type the word looked for.
+  connect(panes_, &QTabWidget::currentChanged, filter, [this, indexPage, filter](int page) {
+    if (panes_->widget(page) == indexPage) filter->setFocus(Qt::OtherFocusReason);
+  });
   connect(filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
   connect(index, &QHelpIndexWidget::documentActivated, this,
           [this](const QHelpLink& link, const QString&) { showLink(link.url); });
@@ -159,29 +187,53 @@ void HelpWindow::buildPanes() {
   connect(query, &QHelpSearchQueryWidget::search, search,
           [search, query] { search->search(query->searchInput()); });
   connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showLink);
-  search->reindexDocumentation();
+  connect(panes_, &QTabWidget::currentChanged, query, [this, searchPage, query](int page) {
+    if (panes_->widget(page) != searchPage) return;
+    if (auto* input = query->findChild<QLineEdit*>()) input->setFocus(Qt::OtherFocusReason);
+  });
+  if (!engine_->isReadOnly()) search->reindexDocumentation();
 
   panes_->setCurrentIndex(0);
+}
+
+QString HelpCacheFolder() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  return cache.isEmpty() ? QString() : cache + QStringLiteral("/mosswick/help");
 }
 
 QString UsableHelpCollection(const QString& collectionFile) {
   const QFileInfo source(collectionFile);
   const QDir sourceDir = source.absoluteDir();
-  if (QFileInfo(sourceDir.absolutePath()).isWritable()) return source.absoluteFilePath();
+  const QString target = HelpCacheFolder();
+  if (target.isEmpty() || !QDir().mkpath(target)) return QString();
 
-  // The collection refers to its documentation files by relative paths: copy them together.
-  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  const QString target = cache + QStringLiteral("/help");
-  if (cache.isEmpty() || !QDir().mkpath(target)) return source.absoluteFilePath();
-  QStringList files = sourceDir.entryList({QStringLiteral("*.qch")}, QDir::Files);
+  // The collection refers to its documentation files by relative paths: they are copied
+  // together. A note of the originals' sizes and times tells whether the copies still match.
+  QStringList files = sourceDir.entryList({QStringLiteral("*.qch")}, QDir::Files, QDir::Name);
   files.prepend(source.fileName());
+  QByteArray originals;
   for (const QString& name : files) {
     const QFileInfo from(sourceDir.filePath(name));
-    const QFileInfo to(target + QLatin1Char('/') + name);
-    // The engine writes its own notes into the copy; only a newer original replaces it.
-    if (to.isFile() && to.lastModified() >= from.lastModified()) continue;
-    QFile::remove(to.filePath());
-    if (!QFile::copy(from.filePath(), to.filePath())) return source.absoluteFilePath();
+    originals += QFile::encodeName(from.absoluteFilePath()) + ' ' +
+                 QByteArray::number(from.size()) + ' ' +
+                 QByteArray::number(from.lastModified().toMSecsSinceEpoch()) + '\n';
   }
-  return target + QLatin1Char('/') + source.fileName();
+  const QString copy = target + QLatin1Char('/') + source.fileName();
+  QFile note(copy + QStringLiteral(".source"));
+  if (QFileInfo(copy).isFile() && note.open(QIODevice::ReadOnly) && note.readAll() == originals)
+    return copy;
+  note.close();
+
+  // Older copies go, with the search index the engine built for them.
+  QDir(target + QStringLiteral("/.") + source.completeBaseName()).removeRecursively();
+  for (const QString& name : files) {
+    const QString to = target + QLatin1Char('/') + name;
+    QFile::remove(to);
+    if (!QFile::copy(sourceDir.filePath(name), to)) return QString();
+    QFile(to).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      note.write(originals) != originals.size())
+    return QString();
+  return copy;
 }

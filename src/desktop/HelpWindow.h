@@ -49,7 +49,9 @@ class HelpWindow : public QWidget {
   HelpBrowser* browser_;
 };
 
-// Where a collection in a read-only place is used from: a copy (with its documentation files)
-// in the user's cache, so the search index can be written next to it. Gives the file itself
-// when its folder is writable.
+// The folder in the user's cache ($XDG_CACHE_HOME/mosswick/help) where the help engine works.
+QString HelpCacheFolder();
+// The copy of an installed collection (with its documentation files) in that folder, made or
+// renewed when the originals differ from what was copied; "" where no copy can be made. The
+// originals are only read.
 QString UsableHelpCollection(const QString& collectionFile);

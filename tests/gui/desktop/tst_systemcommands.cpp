@@ -1,11 +1,17 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
+#include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
@@ -13,12 +19,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <functional>
 
 #include "DialogAnswerer.h"
 #include "app/AppWindows.h"
 #include "desktop/HelpWindow.h"
 #include "desktop/SystemCommands.h"
+#include "filterdialog/Unit3.h"
+#include "scan/FileMatching.h"
 #include "widgets/MessageDialogBox.h"
 
 // Records every start and opening; only the programs and addresses listed succeed.
@@ -324,6 +333,93 @@ class SystemCommandsTest : public QObject {
     QCOMPARE(window->collectionFile(), programDir() + "/Mwhelp.qhc");
     QCOMPARE(window->panes()->currentIndex(), 0);
     QVERIFY(window->browser()->toPlainText().contains(QString::fromUtf8("Mosswick räumt")));
+  }
+
+  // The index sorted for German readers, also while it is filtered; opening the index or the
+  // search page puts the focus where the word looked for is typed.
+  void helpIndexAndSearchPagesForGermanReaders() {
+    OpenHelpContents(&owner);
+    HelpWindow* window = ActiveHelpWindow();
+    QVERIFY(window && window->isLoaded());
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QHelpIndexModel* index = window->engine()->indexModel();
+    QTRY_VERIFY(index->rowCount() > 10);
+    QCollator german(QLocale(QLocale::German, QLocale::Germany));
+    german.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto sortedForGermans = [&german](QStringList words) {
+      std::stable_sort(words.begin(), words.end(),
+                       [&german](const QString& a, const QString& b) { return german(a, b); });
+      return words;
+    };
+    QStringList words = index->stringList();
+    QCOMPARE(words, sortedForGermans(words));
+    QVERIFY(words.indexOf(QString::fromUtf8("Überblick")) >= 0);
+    QVERIFY(words.indexOf(QString::fromUtf8("Überblick")) < words.indexOf("Website"));
+    QVERIFY(words.indexOf(QString::fromUtf8("Löschen")) < words.indexOf("Markieren"));
+
+    window->panes()->setCurrentIndex(1);
+    auto* filter = window->findChild<QLineEdit*>("HelpIndexFilter");
+    QVERIFY(filter);
+    QTRY_COMPARE(QApplication::focusWidget(), filter);
+    QTest::keyClicks(QApplication::focusWidget(), "s");
+    words = index->stringList();
+    QVERIFY(words.size() > 3);
+    QCOMPARE(words, sortedForGermans(words));
+    QCOMPARE(window->findChild<QHelpIndexWidget*>("HelpIndex")->currentIndex().data().toString(),
+             QString("Scan"));
+    filter->clear();
+
+    window->panes()->setCurrentIndex(2);
+    auto* query = window->findChild<QWidget*>("HelpSearchQuery");
+    QVERIFY(query);
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
+                query->isAncestorOf(QApplication::focusWidget()));
+    window->panes()->setCurrentIndex(0);
+  }
+
+  // What the filter page says about "&Sämtliche" is what the button does in the real filter
+  // dialog; what it says about case is what the matching does.
+  void helpFilterPageTellsWhatTheProgramDoes() {
+    OpenHelpContents(&owner);
+    HelpWindow* window = ActiveHelpWindow();
+    QVERIFY(window && window->isLoaded());
+    QUrl url;
+    const QString ns = window->engine()->registeredDocumentations().constFirst();
+    for (const QUrl& file : window->engine()->files(ns, QString(), "html"))
+      if (file.fileName() == "filter.html") url = file;
+    QVERIFY(url.isValid());
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(window->engine()->fileData(url)));
+    const QString text = page.toPlainText().simplified();
+    QVERIFY2(!text.contains("spielt beim Vergleich keine Rolle"), qPrintable(text));
+
+    TForm3 dialog;
+    const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+    for (QCheckBox* box : boxes) box->setChecked(false);
+    dialog.BitBtn18->click();
+    int turnedOn = 0;
+    for (QCheckBox* box : boxes) turnedOn += box->isChecked() ? 1 : 0;
+    const QRegularExpression counted(
+        QString::fromUtf8("Sämtliche und Gar Keiner schalten die (\\d+) Kästchen"));
+    const QRegularExpressionMatch said = counted.match(text);
+    QVERIFY2(said.hasMatch(), qPrintable(text));
+    QCOMPARE(said.captured(1).toInt(), turnedOn);
+    // The two size rules stay off and are named as left alone, as are the own extensions.
+    QVERIFY(!dialog.CheckBox100->isChecked() && !dialog.CheckBox116->isChecked());
+    for (QCheckBox* rule : {dialog.CheckBox100, dialog.CheckBox116})
+      QVERIFY2(
+          text.contains(QString::fromUtf8("„") + rule->text().trimmed() + QString::fromUtf8("“")),
+          qPrintable(rule->text()));
+    QVERIFY(
+        text.contains(QString::fromUtf8("die zehn eigenen Endungen auf „Eigene“ lassen sie, "
+                                        "wie sie sind")));
+
+    // Extensions are upper-cased before they are compared, names are not.
+    QCOMPARE(mosswick::FileMatcher::FoundExtension("brief.bak"), std::string(".BAK"));
+    QVERIFY(text.contains(QString::fromUtf8("*.BAK findet also „brief.bak“")));
+    QVERIFY(text.contains(
+        QString::fromUtf8("README.TXT findet nur eine Datei, die „README.TXT“ heißt")));
   }
 
   // The search page in German, Qt's own parts of it included, also when nothing is found.
