@@ -58,7 +58,7 @@ class Registry {
   // from the first OpenKey or change to CommitGroup and written once; a commit that fails throws
   // "Konnte Daten für '<first value written>' nicht setzen" and leaves the store as it was. The
   // Windows registry sets each value at once, as it always has: a group there only marks the
-  // writes that belong together.
+  // writes that belong together, and a value that cannot be set leaves those before it written.
   void BeginGroup();
   void CommitGroup();
 

@@ -1,6 +1,7 @@
 #include "text/FileTime.h"
 
 #include <array>
+#include <chrono>
 
 namespace mosswick {
 
@@ -15,21 +16,18 @@ constexpr std::array<const char*, 7> kShortDays{"So", "Mo", "Di", "Mi", "Do", "F
 constexpr std::array<const char*, 7> kLongDays{"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
                                                "Donnerstag", "Freitag", "Samstag"};
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Rounds down, also for the negative years of times long before the common era.
-long long FloorDiv(long long a, long long b) {
-  return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+// The Gregorian calendar repeats every 400 years (146,097 days, whole weeks), so any year is
+// taken to its like in 2000..2399, which std::chrono's calendar holds.
+std::chrono::year CalendarYear(int year) {
+  const long long offset = (static_cast<long long>(year) - 2000) % 400;
+  return std::chrono::year(static_cast<int>(2000 + (offset < 0 ? offset + 400 : offset)));
 }
 
 int DayOfWeek(int year, int month, int day) {  // 0 = Sunday
-  static constexpr int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  const long long y = month < 3 ? year - 1LL : year;
-  const long long days =
-      y + FloorDiv(y, 4) - FloorDiv(y, 100) + FloorDiv(y, 400) + offsets[month - 1] + day;
-  return static_cast<int>(days - 7 * FloorDiv(days, 7));
+  const std::chrono::year_month_day date{CalendarYear(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  return static_cast<int>(std::chrono::weekday(std::chrono::sys_days(date)).c_encoding());
 }
 
 void AppendNumber(std::string& out, int value, int minDigits) {
@@ -47,9 +45,11 @@ bool IsFieldLetter(char c) {
 }  // namespace
 
 int DaysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+  const std::chrono::year_month_day_last last{
+      CalendarYear(year),
+      std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(month)))};
+  return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 std::uint32_t PackDateTime(const DateTime& value) {

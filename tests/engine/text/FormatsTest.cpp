@@ -129,6 +129,31 @@ TEST(DateTimePicture, RendersFields) {
     EXPECT_EQ(FormatDateTimePicture(c.value, c.picture), c.text) << c.picture;
 }
 
+// The Gregorian rules for every year an int holds, the proleptic ones before the year 1 too.
+TEST(Calendar, MonthLengthsAndWeekdaysForAnyYear) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Days {
+    int year, month, days;
+  };
+  const Days lengths[] = {
+      {1900, 2, 28},       {2000, 2, 29}, {2023, 2, 28},  {2024, 2, 29}, {2100, 2, 28},
+      {2400, 2, 29},       {-4, 2, 29},   {-100, 2, 28},  {0, 2, 29},    {kMax, 2, 28},
+      {2147483600, 2, 29}, {2024, 4, 30}, {2024, 12, 31}, {2024, 0, 0},  {2024, 13, 0},
+  };
+  for (const Days& c : lengths)
+    EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+  struct Weekday {
+    DateTime date;
+    const char* name;
+  };
+  const Weekday weekdays[] = {
+      {{1, 1, 1}, "Mo"},    {{1900, 3, 1}, "Do"},   {{2000, 2, 29}, "Di"}, {{0, 3, 1}, "Mi"},
+      {{-1, 12, 31}, "Fr"}, {{kMax, 12, 31}, "Di"}, {{kMin, 1, 1}, "Di"},
+  };
+  for (const Weekday& c : weekdays)
+    EXPECT_EQ(FormatDateTimePicture(c.date, "ddd"), c.name) << c.date.year;
+}
+
 TEST(DateTimePicture, DropsSecondsWithTheirSeparator) {
   EXPECT_EQ(PictureWithoutSeconds("HH:mm:ss"), "HH:mm");
   EXPECT_EQ(PictureWithoutSeconds("h:mm:ss tt"), "h:mm tt");
