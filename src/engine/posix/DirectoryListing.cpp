@@ -218,6 +218,10 @@ bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWrita
   return true;
 }
 
+bool OutOfResources(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 std::string ResolvedDirectoryPath(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return path;
   char* const resolved = ::realpath(path.c_str(), nullptr);

@@ -130,6 +130,9 @@ class DirectoryHandle {
 #endif
 };
 
+// Whether opening failed for want of handles or memory rather than because of the directory.
+bool OutOfResources(int error);
+
 // The directory's own path: links, "." and ".." resolved, ending with kPathSeparator. Files
 // listed under it can then be reached without following links. The path itself where it cannot
 // be resolved (gone, unreadable, too long).

@@ -1,7 +1,10 @@
 #include "scan/DirectoryWalk.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "scan/DirectoryListing.h"
 #include "scan/FileMatching.h"
@@ -14,8 +17,8 @@ namespace mosswick {
 namespace {
 
 // Directories this deep give up their handle while their subdirectories are walked and take
-// it back through ".." afterwards, so a deep tree cannot use up the process's descriptors.
-constexpr int kDepthWithOpenParents = 64;
+// it back afterwards, so a deep tree cannot use up the process's descriptors.
+constexpr std::size_t kDepthWithOpenParents = 64;
 
 class Walk {
  public:
@@ -27,15 +30,68 @@ class Walk {
     path_ = ResolvedDirectoryPath(directory);
     DirectoryHandle dir;
     if (dir.openPath(path_) != 0) return;  // passed over silently
-    walk(dir, 0);
+    enter(std::move(dir));
+    run();
   }
 
  private:
-  // One directory, already entered: every entry is shown and every file examined in listing
-  // order; then the subdirectories, depth first, in the order they were listed. The listing is
-  // read once and its subdirectories remembered.
-  void walk(DirectoryHandle& dir, int depth) {
+  // A directory on the way down: its handle (closed while deep below it), the names of its
+  // subdirectories not yet walked, and what identifies it when it must be opened again.
+  struct Frame {
+    DirectoryHandle dir;
     std::string subdirectories;  // names, each followed by '\0'
+    std::size_t next = 0;        // the first subdirectory not yet walked
+    std::size_t pathLength = 0;  // path_ up to and including this directory's separator
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+
+  // The walk as a loop over a stack of directories instead of calls within calls, so the
+  // depth of a tree is bounded by memory alone. The order is that of a recursive walk: the
+  // entries of a directory, then its subdirectories depth first in the order they were listed.
+  void run() {
+    DirectoryHandle cameFrom;  // the directory just finished, the quick way back up
+    while (!stack_.empty()) {
+      Frame& top = stack_.back();
+      if (top.next >= top.subdirectories.size()) {
+        leave(cameFrom);
+        continue;
+      }
+      const char* child = top.subdirectories.c_str() + top.next;
+      const std::size_t childLength = std::char_traits<char>::length(child);
+      top.next += childLength + 1;
+      if (context_.host.abortRequested()) {
+        leave(cameFrom);
+        continue;
+      }
+      if (!top.dir.isOpen() && !reopenTop(cameFrom)) {  // neither way back holds
+        leave(cameFrom);
+        continue;
+      }
+      cameFrom.close();
+      DirectoryHandle sub;
+      int error;
+      while (OutOfResources(error = sub.openChild(top.dir, child)) &&
+             releaseShallowHandle(stack_.size() - 1)) {
+      }
+      if (error != 0) continue;                 // gone, unreadable or replaced by a link
+      if (top.dir.onOtherMount(sub)) continue;  // another file system, or a bind mount
+      if (stack_.size() > kDepthWithOpenParents) top.dir.close();
+      path_.append(child, childLength).push_back(kPathSeparator);
+      enter(std::move(sub));
+    }
+  }
+
+  // One directory, just opened: every entry is shown and every file examined in listing
+  // order. The listing is read once and its subdirectories remembered for later.
+  void enter(DirectoryHandle&& opened) {
+    stack_.emplace_back();
+    Frame& frame = stack_.back();
+    frame.dir = std::move(opened);
+    frame.pathLength = path_.size();
+    frame.device = frame.dir.device();
+    frame.inode = frame.dir.inode();
+    DirectoryHandle& dir = frame.dir;
     const char* name;
     std::size_t length;
     EntryType type;
@@ -63,32 +119,70 @@ class Walk {
           break;
         case EntryType::Directory:
           // Hidden ones (and "." and "..") are never entered.
-          if (!HiddenByName(name)) subdirectories.append(name, length + 1);
+          if (!HiddenByName(name)) frame.subdirectories.append(name, length + 1);
           break;
         default:  // devices, FIFOs, sockets
           break;
       }
     }
     dir.releaseBuffer();
+    if (!context_.selection.recurseSubDirs()) frame.subdirectories.clear();
+  }
 
-    if (!context_.selection.recurseSubDirs()) return;
-    const std::size_t pathLength = path_.size();
-    const bool giveUpHandle = depth >= kDepthWithOpenParents;
-    const std::uint64_t device = dir.device(), inode = dir.inode();
-    for (std::size_t at = 0; at < subdirectories.size();) {
-      const char* child = subdirectories.c_str() + at;
-      const std::size_t childLength = std::char_traits<char>::length(child);
-      at += childLength + 1;
-      if (context_.host.abortRequested()) return;
-      DirectoryHandle sub;
-      if (sub.openChild(dir, child) != 0) continue;  // gone, unreadable or replaced by a link
-      if (dir.onOtherMount(sub)) continue;           // another file system, or a bind mount
-      path_.append(child, childLength).push_back(kPathSeparator);
-      if (giveUpHandle) dir.close();
-      walk(sub, depth + 1);
-      path_.resize(pathLength);
-      if (giveUpHandle && dir.openParentOf(sub, device, inode) != 0) return;
+  // Back up one level; the finished directory's handle is kept to find its parent through.
+  void leave(DirectoryHandle& cameFrom) {
+    cameFrom = std::move(stack_.back().dir);
+    stack_.pop_back();
+    if (!stack_.empty()) path_.resize(stack_.back().pathLength);
+  }
+
+  // The top directory gave up its handle while below it. Its child's ".." leads back unless
+  // the child was moved away meanwhile; else it is opened again from the nearest directory
+  // still held, name by name, never through a link. Either way only if it is still the very
+  // directory that was listed.
+  bool reopenTop(const DirectoryHandle& cameFrom) {
+    Frame& top = stack_.back();
+    if (cameFrom.isOpen()) {
+      int error;
+      while (OutOfResources(error = top.dir.openParentOf(cameFrom, top.device, top.inode)) &&
+             releaseShallowHandle(stack_.size() - 1)) {
+      }
+      if (error == 0) return true;
     }
+    std::size_t held = stack_.size() - 1;
+    while (held > 0 && !stack_[held - 1].dir.isOpen()) --held;
+    if (held == 0) return false;  // the start directory is always held
+    const DirectoryHandle* from = &stack_[held - 1].dir;
+    DirectoryHandle step;
+    for (std::size_t level = held; level < stack_.size(); ++level) {
+      const std::size_t begin = stack_[level - 1].pathLength;
+      const std::string name = path_.substr(begin, stack_[level].pathLength - 1 - begin);
+      DirectoryHandle opened;
+      int error;
+      while (OutOfResources(error = opened.openChild(*from, name.c_str())) &&
+             releaseShallowHandle(held - 1)) {
+      }
+      if (error != 0 || opened.device() != stack_[level].device ||
+          opened.inode() != stack_[level].inode)
+        return false;
+      step = std::move(opened);
+      from = &step;
+    }
+    top.dir = std::move(step);
+    return true;
+  }
+
+  // Out of descriptors or memory: the directory nearest the start that still holds a handle
+  // gives it up (the start itself never, nor any from level `below` on, which the caller is
+  // using); it is opened again when the walk comes back to it. False when none is left.
+  bool releaseShallowHandle(std::size_t below) {
+    for (std::size_t level = 1; level < below; ++level) {
+      if (stack_[level].dir.isOpen()) {
+        stack_[level].dir.close();
+        return true;
+      }
+    }
+    return false;
   }
 
   void examine(DirectoryHandle& dir, std::string_view name, const EntryStatus* known) {
@@ -113,6 +207,7 @@ class Walk {
   ScanContext& context_;
   FileMatcher matcher_;
   std::string path_;
+  std::vector<Frame> stack_;
 };
 
 }  // namespace

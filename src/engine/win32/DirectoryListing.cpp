@@ -289,6 +289,11 @@ bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWrita
   return true;
 }
 
+bool OutOfResources(int error) {
+  return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
+         error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES;
+}
+
 std::string ResolvedDirectoryPath(const std::string& path) {
   std::wstring full;
   if (!FullPathOf(path, full)) return path;

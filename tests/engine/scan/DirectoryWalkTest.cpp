@@ -2,8 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <pthread.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,39 +275,92 @@ TEST(ScanDirectory, MissingOrVanishingDirectoriesArePassedOverSilently) {
     EXPECT_EQ(path.find("/" + subdirs[1] + "/"), std::string::npos) << path;
 }
 
-// Runs a scan as it would run for the user "nobody": root reads every directory whatever its
-// permissions say. Gives the recorded paths.
-std::vector<std::string> ScanWithoutPrivileges(const std::string& directory) {
-  if (::geteuid() != 0) {
-    Scan scan;
-    scan.run(directory);
-    return scan.paths();
-  }
+// A host that only counts, for trees too deep to keep every shown path.
+class CountingWalkHost : public WalkHost {
+ public:
+  bool abortRequested() const override { return false; }
+  void showEntry(std::string_view, std::string_view) override { ++shown; }
+  void pumpMessages() override { ++pumps; }
+  long shown = 0;
+  long pumps = 0;
+};
+
+// How a scan runs in a child process, where a crash fails the test instead of ending the test
+// program.
+struct ChildScan {
+  std::size_t stackSize = 0;  // the walk on a thread with this much stack; 0: on the main thread
+  rlim_t fileLimit = 0;       // the descriptors the child may hold; 0: as inherited
+  bool unprivileged = false;  // as the user "nobody" where run as root
+};
+
+struct ThreadScan {
+  const std::string* directory;
+  FoundFileList* found;
+};
+
+void* ScanOnThread(void* argument) {
+  auto* scan = static_cast<ThreadScan*>(argument);
+  CountingWalkHost host;
+  DefaultFilterSelection selection;
+  ScanContext context{host, selection, *scan->found};
+  ScanDirectory(*scan->directory, context);
+  return nullptr;
+}
+
+// Gives the recorded paths in order, or one text saying how the child ended.
+std::vector<std::string> ScanInChild(const std::string& directory, const ChildScan& how) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return {"pipe failed"};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeEnds[0]);
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    Scan scan;
-    scan.run(directory);
-    for (const std::string& path : scan.paths())
-      if (::write(pipeEnds[1], path.c_str(), path.size() + 1) < 0) ::_exit(3);
+    if (how.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(2);
+    if (how.fileLimit != 0) {
+      struct rlimit limit;
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = how.fileLimit;
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(4);
+    }
+    FoundFileList found;
+    ThreadScan scan{&directory, &found};
+    if (how.stackSize == 0) {
+      ScanOnThread(&scan);
+    } else {
+      pthread_attr_t attributes;
+      pthread_t thread;
+      if (::pthread_attr_init(&attributes) != 0 ||
+          ::pthread_attr_setstacksize(&attributes, how.stackSize) != 0 ||
+          ::pthread_create(&thread, &attributes, ScanOnThread, &scan) != 0 ||
+          ::pthread_join(thread, nullptr) != 0)
+        ::_exit(5);
+    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+      if (::write(pipeEnds[1], found.at(i).path.c_str(), found.at(i).path.size() + 1) < 0)
+        ::_exit(3);
     ::_exit(0);
   }
   ::close(pipeEnds[1]);
   std::string bytes;
-  char buffer[4096];
+  char buffer[65536];
   for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
     bytes.append(buffer, static_cast<std::size_t>(got));
   ::close(pipeEnds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"child failed"};
+  if (WIFSIGNALED(status)) return {"child killed by signal " + std::to_string(WTERMSIG(status))};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {"child failed with " + std::to_string(WEXITSTATUS(status))};
   std::vector<std::string> paths;
   for (std::size_t at = 0; at < bytes.size(); at = bytes.find('\0', at) + 1)
     paths.emplace_back(bytes.c_str() + at);
   return paths;
+}
+
+// Runs a scan as it would run for the user "nobody": root reads every directory whatever its
+// permissions say. Gives the recorded paths.
+std::vector<std::string> ScanWithoutPrivileges(const std::string& directory) {
+  return ScanInChild(directory, ChildScan{.unprivileged = true});
 }
 
 TEST(ScanDirectory, UnreadableDirectoryIsPassedOver) {
@@ -473,6 +530,137 @@ void MakeFileAt(int fd, const std::string& name) {
   const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(file, 0) << name;
   ::close(file);
+}
+
+// A chain of `levels` directories named "d" below fd, with f.tmp every thousand levels and
+// bottom.tmp at the end. Gives the files' paths below the chain's top, top first.
+std::vector<std::string> MakeDeepChain(int fd, int levels) {
+  std::vector<std::string> files;
+  std::string relative;
+  int current = ::dup(fd);
+  for (int level = 0; level < levels && current >= 0; ++level) {
+    const int next = MakeDirectoryChain(current, {"d"});
+    ::close(current);
+    current = next;
+    relative += "d/";
+    if ((level + 1) % 1000 == 0 && level + 1 < levels) {
+      MakeFileAt(current, "f.tmp");
+      files.push_back(relative + "f.tmp");
+    }
+  }
+  if (current < 0) return {"cannot make the chain"};
+  MakeFileAt(current, "bottom.tmp");
+  files.push_back(relative + "bottom.tmp");
+  ::close(current);
+  return files;
+}
+
+struct DepthCase {
+  const char* name;
+  int levels;
+  std::size_t stackSize;
+  bool needsTmpfs;  // every case is made on tmpfs where there is one: deep trees come quickly
+};
+
+class DeepTree : public ::testing::TestWithParam<DepthCase> {};
+
+// The walk's own depth costs memory, not stack: a tree far deeper than a recursive walk's
+// stack would hold is walked in full and in order, and a sibling after it too.
+TEST_P(DeepTree, IsWalkedToTheBottomWithoutRunningOutOfStack) {
+  const DepthCase& param = GetParam();
+  struct statfs fs;
+  const bool tmpfs = ::statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+  if (param.needsTmpfs && !tmpfs) GTEST_SKIP() << "/dev/shm is no tmpfs here";
+  TempTree tree = tmpfs ? TempTree("/dev/shm") : TempTree();
+  tree.file("after/after.tmp");
+  const int rootFd = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(rootFd, 0);
+  std::vector<std::string> chain = MakeDeepChain(rootFd, param.levels);
+  ::close(rootFd);
+  ASSERT_EQ(chain.size(), static_cast<std::size_t>((param.levels - 1) / 1000 + 1));
+
+  std::vector<std::string> expected;
+  for (const std::string& name : Listing(tree.root())) {
+    if (name == "after") expected.push_back(tree.path("after/after.tmp"));
+    if (name == "d")
+      for (const std::string& file : chain) expected.push_back(tree.root() + file);
+  }
+  const std::vector<std::string> found =
+      ScanInChild(tree.root(), ChildScan{.stackSize = param.stackSize});
+  ASSERT_EQ(found.size(), expected.size()) << (found.empty() ? "" : found.front().substr(0, 200));
+  for (std::size_t i = 0; i < found.size(); ++i)  // paths 80 KB long are printed by their end
+    EXPECT_TRUE(found[i] == expected[i])
+        << i << ": ..." << found[i].substr(found[i].size() - 40) << " instead of ..."
+        << expected[i].substr(expected[i].size() - 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanDirectory, DeepTree,
+    ::testing::Values(DepthCase{"FourThousandLevelsOnA256KiBStack", 4000, 256 * 1024, false},
+                      DepthCase{"FortyThousandLevelsOnTmpfsOnAn8MiBStack", 40000, 8 * 1024 * 1024,
+                                true}),
+    [](const ::testing::TestParamInfo<DepthCase>& tested) { return tested.param.name; });
+
+// With few descriptors left to the process, every level of a deep tree is still listed, and
+// the siblings met on the way back up too.
+TEST(ScanDirectory, AFewDescriptorsStillReachEveryLevel) {
+  TempTree tree;
+  std::set<std::string> expected;
+  std::string relative;
+  for (int level = 0; level < 100; ++level) {
+    expected.insert(tree.file(relative + "level" + std::to_string(level) + ".tmp"));
+    expected.insert(tree.file(relative + "sibling/s.tmp"));
+    relative += "n/";
+  }
+  const std::vector<std::string> found = ScanInChild(tree.root(), ChildScan{.fileLimit = 24});
+  EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
+  EXPECT_EQ(found.size(), expected.size());
+}
+
+// A directory moved away while the walk is inside it, deeper than the walk keeps its parents
+// open: its parent is found again by name, so the siblings not yet walked are still listed.
+// Where the parent by that name is another directory by then, it is not listed as the old one.
+TEST(ScanDirectory, ADirectoryMovedAwayWhileDeepLeavesItsSiblingsListed) {
+  for (const bool parentReplaced : {false, true}) {
+    SCOPED_TRACE(parentReplaced ? "parent replaced too" : "moved away");
+    TempTree tree;
+    std::string parent;
+    std::set<std::string> levelFiles;
+    for (int level = 0; level < 70; ++level) {
+      levelFiles.insert(tree.file(parent + "l.tmp"));
+      parent += "l/";
+    }
+    for (const char* name : {"x", "y", "z"}) tree.file(parent + name + "/f.tmp");
+    std::vector<std::string> order;
+    for (const std::string& name : Listing(tree.path(parent)))
+      if (name.size() == 1 && name != ".") order.push_back(name);
+    ASSERT_EQ(order.size(), 3u);
+    const std::string firstFile = tree.path(parent + order[0] + "/f.tmp");
+
+    Scan scan;
+    bool moved = false;
+    scan.host.onPump = [&](int) {
+      if (moved || scan.host.shown.back() != firstFile) return;
+      moved = ::rename(tree.path(parent + order[0]).c_str(), tree.path("away").c_str()) == 0;
+      if (parentReplaced)
+        moved = moved &&
+                ::rename(tree.path(parent).c_str(), tree.path("old-parent").c_str()) == 0 &&
+                ::mkdir(tree.path(parent).c_str(), 0755) == 0;
+      for (std::size_t i = 1; parentReplaced && i < order.size(); ++i)
+        tree.file(parent + order[i] + "/f.tmp");  // look-alikes in a look-alike parent
+    };
+    scan.run(tree.root());
+    ASSERT_TRUE(moved);
+
+    std::set<std::string> expected = levelFiles;
+    expected.insert(firstFile);
+    if (!parentReplaced)
+      for (std::size_t i = 1; i < order.size(); ++i)
+        expected.insert(tree.path(parent + order[i] + "/f.tmp"));
+    const std::vector<std::string> found = scan.paths();
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
+    EXPECT_EQ(found.size(), expected.size());
+  }
 }
 
 TEST(ScanDirectory, DeepTreesAndPathsLongerThanAnyPathCall) {

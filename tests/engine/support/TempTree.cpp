@@ -1,5 +1,6 @@
 #include "TempTree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -16,24 +18,72 @@ namespace {
 void check(bool ok, const std::string& what) {
   if (!ok) throw std::system_error(errno, std::generic_category(), what);
 }
+
+// Removes the files of the directory and gives the name of its first subdirectory, "" when
+// none is left.
+std::string RemoveFilesGivingASubdirectory(int fd) {
+  DIR* dir = ::fdopendir(::dup(fd));
+  if (dir == nullptr) return "";
+  ::rewinddir(dir);  // the duplicate shares the position with earlier readings
+  std::string subdirectory;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+      if (subdirectory.empty()) subdirectory = name;
+    } else {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+  return subdirectory;
+}
+
+// Removes everything below fd with two descriptors at most and without calls within calls, so
+// trees deeper than any path or stack go too. Tests make directories unreadable; each one gets
+// its owner's rights back before it is entered.
+void RemoveContents(int fd) {
+  std::vector<std::string> names;  // the way down from fd
+  int current = ::dup(fd);
+  while (current >= 0) {
+    const std::string name = RemoveFilesGivingASubdirectory(current);
+    if (name.empty()) {
+      if (names.empty()) break;
+      const int parent = ::openat(current, "..", O_RDONLY | O_DIRECTORY);
+      ::close(current);
+      current = parent;
+      if (current >= 0 && ::unlinkat(current, names.back().c_str(), AT_REMOVEDIR) != 0) break;
+      names.pop_back();
+      continue;
+    }
+    ::fchmodat(current, name.c_str(), 0700, 0);
+    const int child = ::openat(current, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (child < 0) break;
+    ::close(current);
+    current = child;
+    names.push_back(name);
+  }
+  if (current >= 0) ::close(current);
+}
+
 }  // namespace
 
-TempTree::TempTree() {
-  std::string pattern = (fs::temp_directory_path() / "mosswick-test-XXXXXX").string();
+TempTree::TempTree() : TempTree(fs::temp_directory_path().string()) {}
+
+TempTree::TempTree(const std::string& base) {
+  std::string pattern = (fs::path(base) / "mosswick-test-XXXXXX").string();
   check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
   root_ = pattern + "/";
 }
 
 TempTree::~TempTree() {
-  // Tests make directories read-only; give the rights back so everything can go.
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(root_, ec);
+  ::chmod(root_.c_str(), 0700);
+  const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  RemoveContents(fd);
+  ::close(fd);
+  ::rmdir(root_.c_str());
 }
 
 std::string TempTree::path(const std::string& relative) const {

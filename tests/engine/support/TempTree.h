@@ -11,12 +11,18 @@ namespace mosswick::testing {
 class TempTree {
  public:
   TempTree();
+#ifndef _WIN32
+  // Below base instead of the system's temporary directory (a tmpfs, say).
+  explicit TempTree(const std::string& base);
+#endif
   ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
 
   // The root, ending with the path separator; on Windows with links resolved, as a walk names it.
-  const std::string& root() const { return root_; }
+  const std::string& root() const {
+    return root_;
+  }
   // relative uses '/', on Windows too.
   std::string path(const std::string& relative) const;
 
