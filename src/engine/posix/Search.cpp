@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "scan/DirectoryListing.h"
 #include "scan/SearchRec.h"
 #include "text/FileTime.h"
 
@@ -18,33 +19,24 @@ bool MaskTakesAll(std::string_view mask) {
   return mask == "*.*" || mask == "*";
 }
 
-// The attribute bits of one entry of dir. A link to a regular file counts as that file; status
-// receives the entry's own details (lstat), also for such a link. False if the entry is gone.
+// The attribute bits of one entry of dir: the walk's own decisions (StepFor, onOtherMount) as
+// bits. status receives the entry's own details (lstat), also for a link. False if it is gone.
 bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32_t& attributes,
                        EntryStatus& status) {
   if (!dir.status(name, status)) return false;
   attributes = 0;
-  if (name[0] == '.' && !IsDotOrDotDot(name)) attributes |= faHidden;
+  if (HiddenByName(name) && !IsDotOrDotDot(name)) attributes |= faHidden;
   bool writable = status.ownerWritable;
-  switch (status.type) {
-    case EntryType::Regular:
-      attributes |= faArchive;
-      if (dir.onOtherMount(status)) attributes |= faSysFile;  // a file bound in from elsewhere
-      break;
-    case EntryType::Directory:
-      attributes |= faDirectory;
-      // A walk stays on its mount, as a walk of one drive never enters another.
-      if (dir.onOtherMount(status) && std::strcmp(name, "..") != 0) attributes |= faSysFile;
-      break;
-    case EntryType::Symlink:
-      if (dir.linkLeadsToRegularFile(name, &writable))
-        attributes |= faArchive;
-      else
-        attributes |= faSysFile;
-      break;
-    default:
-      attributes |= faSysFile;
-      break;
+  const WalkStep step = StepFor(dir, name, status.type, &writable);
+  if (status.type == EntryType::Directory) {
+    attributes |= faDirectory;
+    // ".." may be the mount point of the start; it is never entered anyway.
+    if (dir.onOtherMount(status) && std::strcmp(name, "..") != 0) attributes |= faSysFile;
+  } else if (step == WalkStep::Examine) {
+    attributes |= faArchive;
+    if (dir.onOtherMount(status)) attributes |= faSysFile;  // a file bound in from elsewhere
+  } else {
+    attributes |= faSysFile;
   }
   if (!writable) attributes |= faReadOnly;
   return true;

@@ -130,6 +130,27 @@ class DirectoryHandle {
 #endif
 };
 
+// What a walk does with one entry of dir; the one place its rules are written (the search of
+// SearchRec.h shows the same decisions as attribute bits). type as listed, or where the listing
+// tells none, as status() tells it. A regular file is examined, a link only if it leads to a
+// regular file, and never entered; a directory is entered unless it is hidden; devices, FIFOs
+// and sockets are passed over. Whether the entry belongs to another mount is asked once its
+// details are known (onOtherMount). targetWritable: as for linkLeadsToRegularFile.
+enum class WalkStep : unsigned char { Examine, Enter, Pass };
+inline WalkStep StepFor(const DirectoryHandle& dir, const char* name, EntryType type,
+                        bool* targetWritable = nullptr) {
+  switch (type) {
+    case EntryType::Regular:
+      return WalkStep::Examine;
+    case EntryType::Symlink:
+      return dir.linkLeadsToRegularFile(name, targetWritable) ? WalkStep::Examine : WalkStep::Pass;
+    case EntryType::Directory:
+      return HiddenByName(name) ? WalkStep::Pass : WalkStep::Enter;
+    default:
+      return WalkStep::Pass;
+  }
+}
+
 // Whether opening failed for want of handles or memory rather than because of the directory.
 bool OutOfResources(int error);
 

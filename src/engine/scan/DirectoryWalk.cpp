@@ -105,23 +105,15 @@ class Walk {
         type = status.type;
         haveStatus = true;
       }
-      switch (type) {
-        case EntryType::Regular:
-          examine(dir, entryName, haveStatus ? &status : nullptr);
+      switch (StepFor(dir, name, type)) {
+        case WalkStep::Examine:
+          checker_.check(dir, path_, entryName, haveStatus ? &status : nullptr);
           context_.host.pumpMessages();
           break;
-        case EntryType::Symlink:
-          // A link is examined as a file only if it leads to one; it is never entered.
-          if (dir.linkLeadsToRegularFile(name)) {
-            examine(dir, entryName, haveStatus ? &status : nullptr);
-            context_.host.pumpMessages();
-          }
+        case WalkStep::Enter:
+          frame.subdirectories.append(name, length + 1);
           break;
-        case EntryType::Directory:
-          // Hidden ones (and "." and "..") are never entered.
-          if (!HiddenByName(name)) frame.subdirectories.append(name, length + 1);
-          break;
-        default:  // devices, FIFOs, sockets
+        case WalkStep::Pass:
           break;
       }
     }
@@ -185,27 +177,8 @@ class Walk {
     return false;
   }
 
-  void examine(DirectoryHandle& dir, std::string_view name, const EntryStatus* known) {
-    matcher_.refresh(context_.selection);
-    MatchedRows rows;
-    matcher_.matchName(name, rows);
-    if (rows.count == 0 && !matcher_.usesSize()) return;
-    EntryStatus status;
-    if (known) {
-      status = *known;
-    } else if (!dir.status(name.data(), status)) {
-      return;  // gone since the listing: nothing left to record
-    }
-    if (status.type != EntryType::Regular && status.type != EntryType::Symlink) return;
-    if (dir.onOtherMount(status)) return;  // a file bound in from elsewhere
-    matcher_.matchSize(status.size, rows);
-    FileMatcher::sortRows(rows);
-    if (rows.count > 0) dir.fillHandle(name.data(), status);
-    for (std::size_t i = 0; i < rows.count; ++i) AddFoundFile(path_, name, status, context_.found);
-  }
-
   ScanContext& context_;
-  FileMatcher matcher_;
+  FileChecker checker_{context_};
   std::string path_;
   std::vector<Frame> stack_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The recursive walk from one directory: files first, then subdirectories, depth first.
+// The walk from one directory: files first, then subdirectories, depth first.
 
 #include <string>
 
@@ -15,7 +15,8 @@ struct ScanContext {
   FoundFileList& found;
 };
 
-// directory ends with '/'. A directory that cannot be read is passed over silently.
+// From directory, a path as a user names it; the entries name the directories themselves, links
+// and ".." resolved. A directory that cannot be read is passed over silently.
 void ScanDirectory(const std::string& directory, ScanContext& context);
 
 }  // namespace mosswick

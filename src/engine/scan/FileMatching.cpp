@@ -162,22 +162,42 @@ void AddFoundFile(std::string_view directory, std::string_view name, const Entry
   found.append(std::move(entry));
 }
 
-void AddFoundFile(const std::string& directory, const TSearchRec& entry, FoundFileList& found) {
+void FileChecker::check(const DirectoryHandle& dir, std::string_view directory,
+                        std::string_view name, const EntryStatus* known) {
+  matcher_.refresh(context_.selection);
+  MatchedRows rows;
+  matcher_.matchName(name, rows);
+  if (rows.count == 0 && !matcher_.usesSize()) return;
   EntryStatus status;
-  status.size = entry.EntrySize;
-  status.mtime = entry.LastWriteTime;
-  status.device = entry.Device;
-  status.inode = entry.Inode;
-  AddFoundFile(directory, entry.EntryName, status, found);
+  if (known) {
+    status = *known;
+  } else if (!dir.status(name.data(), status)) {
+    return;  // gone since the listing: nothing left to record
+  }
+  if (status.type != EntryType::Regular && status.type != EntryType::Symlink) return;
+  if (dir.onOtherMount(status)) return;  // a file bound in from elsewhere
+  record(directory, name, status, rows, &dir);
 }
 
 void FileChecker::check(const std::string& directory, const TSearchRec& entry) {
   matcher_.refresh(context_.selection);
   MatchedRows rows;
   matcher_.matchName(entry.EntryName, rows);
-  matcher_.matchSize(entry.EntrySize, rows);
+  EntryStatus status;
+  status.size = entry.EntrySize;
+  status.mtime = entry.LastWriteTime;
+  status.device = entry.Device;
+  status.inode = entry.Inode;
+  record(directory, entry.EntryName, status, rows, nullptr);
+}
+
+void FileChecker::record(std::string_view directory, std::string_view name, EntryStatus& status,
+                         MatchedRows& rows, const DirectoryHandle* dir) {
+  matcher_.matchSize(status.size, rows);
   FileMatcher::sortRows(rows);
-  for (std::size_t i = 0; i < rows.count; ++i) AddFoundFile(directory, entry, context_.found);
+  if (rows.count > 0 && dir) dir->fillHandle(name.data(), status);
+  for (std::size_t i = 0; i < rows.count; ++i)
+    AddFoundFile(directory, name, status, context_.found);
 }
 
 void CheckFile(const std::string& directory, const TSearchRec& entry, ScanContext& context) {

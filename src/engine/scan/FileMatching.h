@@ -81,19 +81,27 @@ class FileMatcher {
   std::string extension_;  // scratch, kept to avoid allocating per file
 };
 
-// Appends one entry for the file name in directory (ending with '/') with its details.
+// Appends one entry for the file name in directory (ending with kPathSeparator) with its details.
 void AddFoundFile(std::string_view directory, std::string_view name, const EntryStatus& status,
                   FoundFileList& found);
-void AddFoundFile(const std::string& directory, const TSearchRec& entry, FoundFileList& found);
 
-// Adds one entry for every enabled filter entry passes, in test order. The walk keeps one
-// FileChecker for all its files; CheckFile makes one for a single call.
+// Adds one entry for every enabled filter a file passes, in test order. The walk keeps one
+// FileChecker for all its files; CheckFile makes one for a single entry of a search.
 class FileChecker {
  public:
   explicit FileChecker(ScanContext& context) : context_(context) {}
+  // A file of dir the walk examines, in directory (the path of dir). Its details are asked of
+  // dir only when a size filter is on or a name matched (known: already asked); a file that
+  // turned out to be no file, or one of another mount, is not recorded.
+  void check(const DirectoryHandle& dir, std::string_view directory, std::string_view name,
+             const EntryStatus* known);
+  // An entry a search gave, with the details it holds.
   void check(const std::string& directory, const TSearchRec& entry);
 
  private:
+  void record(std::string_view directory, std::string_view name, EntryStatus& status,
+              MatchedRows& rows, const DirectoryHandle* dir);
+
   ScanContext& context_;
   FileMatcher matcher_;
 };

@@ -7,15 +7,18 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Mounts.h"
+#include "Scan.h"
 #include "TempTree.h"
 #include "text/FileTime.h"
 
 namespace mosswick {
 namespace {
 
+using testing::Scan;
 using testing::TempTree;
 
 std::map<std::string, std::uint32_t> SearchAll(const std::string& pathAndMask,
@@ -108,6 +111,37 @@ TEST_F(Search, SizeTimeAndIdentityOfTheEntryItself) {
   CloseSearch(entry);
 }
 
+// The search shows the walk's own decisions: a file it examines is an archive entry and no
+// system entry, a directory it enters is a directory neither hidden nor system.
+TEST_F(Search, AttributesSayWhatTheWalkDoes) {
+  Scan scan;
+  scan.selection.setAllChecked(false);
+  scan.check("CheckBox100");  // every examined file here is matched by its size
+  tree.file("folder/inside");
+  scan.run(tree.root());
+  std::set<std::string> examined, entered;
+  for (std::size_t i = 0; i < scan.host.events.size(); ++i) {
+    const std::string& event = scan.host.events[i];
+    if (event == "pump") examined.insert(scan.host.events[i - 1].substr(5 + tree.root().size()));
+    if (event.rfind("show " + tree.root(), 0) == 0) {
+      const std::string below = event.substr(5 + tree.root().size());
+      if (below.find('/') != std::string::npos) entered.insert(below.substr(0, below.find('/')));
+    }
+  }
+  examined.erase("folder/inside");
+  std::set<std::string> files, directories;
+  for (const auto& [name, attributes] : SearchAll(tree.root() + "*.*", faAnyFile)) {
+    if ((attributes & faArchive) && !(attributes & faSysFile)) files.insert(name);
+    if ((attributes & faDirectory) && !(attributes & (faHidden | faSysFile)) && name != "." &&
+        name != "..")
+      directories.insert(name);
+  }
+  EXPECT_EQ(examined, files);
+  EXPECT_EQ(entered, directories);
+  EXPECT_EQ(files, (std::set<std::string>{"plain.txt", "locked.txt", ".hidden", "tofile"}));
+  EXPECT_EQ(directories, std::set<std::string>{"folder"});
+}
+
 TEST_F(Search, FailuresEndTheSearch) {
   TSearchRec entry;
   EXPECT_EQ(FindFirstEntry(tree.root() + "missing/*.*", faAnyFile, entry), ENOENT);
@@ -123,7 +157,7 @@ TEST(SearchMounts, MountPointOfAnotherFileSystemIsSystem) {
   TempTree tree;
   tree.dir("mounted");
   if (::mount("mosswick-test", tree.path("mounted").c_str(), "tmpfs", 0, "size=1m") != 0)
-    GTEST_SKIP() << "cannot mount a file system here";
+    GTEST_SKIP() << "cannot mount a file system here (needs root, as in CI)";
   const auto all = SearchAll(tree.root() + "*.*", faAnyFile);
   const auto directories = SearchAll(tree.root() + "*.*", faDirectory);
   ::umount2(tree.path("mounted").c_str(), MNT_DETACH);
@@ -140,7 +174,8 @@ TEST(SearchMounts, BindMountsAreSystemAndUnmountedSubvolumesAreNot) {
   tree.file("scan/bound.tmp");
   tree.dir("scan/bound");
   testing::BindMount directory(tree.path("outside"), tree.path("scan/bound"));
-  if (!directory.failure().empty()) GTEST_SKIP() << "skipped: " << directory.failure();
+  if (!directory.failure().empty())
+    GTEST_SKIP() << "needs root, as in CI, to bind a directory: " << directory.failure();
   testing::BindMount file(tree.path("outside/secret.tmp"), tree.path("scan/bound.tmp"));
   ASSERT_EQ(file.failure(), "");
   const auto bound = SearchAll(tree.path("scan/*.*"), faAnyFile);
@@ -150,7 +185,9 @@ TEST(SearchMounts, BindMountsAreSystemAndUnmountedSubvolumesAreNot) {
 
   testing::LoopFileSystem btrfs(tree.path("btrfs.img"), tree.dir("btrfs"),
                                 {"mkfs.btrfs", "-q", "-f"}, 128);
-  if (!btrfs.failure().empty()) GTEST_SKIP() << "skipped the btrfs part: " << btrfs.failure();
+  if (!btrfs.failure().empty())
+    GTEST_SKIP() << "skipped the btrfs part (needs root, as in CI, and mkfs.btrfs): "
+                 << btrfs.failure();
   ASSERT_EQ(testing::CreateSubvolume(tree.path("btrfs/sub")), "");
   struct stat top, sub;
   ASSERT_EQ(::stat(tree.path("btrfs").c_str(), &top), 0);
