@@ -23,6 +23,7 @@
 
 #include "ListedEntry.h"
 #include "Mounts.h"
+#include "Scan.h"
 #include "TempTree.h"
 #include "WalkHostFake.h"
 #include "deletion/RemoveListedFile.h"
@@ -34,7 +35,7 @@
 namespace mosswick {
 namespace {
 
-using testing::RecordingWalkHost;
+using testing::Scan;
 using testing::TempTree;
 
 // Names of a directory in the order the file system lists them, "." and ".." included.
@@ -46,25 +47,6 @@ std::vector<std::string> Listing(const std::string& directory) {
   ::closedir(dir);
   return names;
 }
-
-struct Scan {
-  RecordingWalkHost host;
-  DefaultFilterSelection selection;
-  FoundFileList found;
-
-  void run(const std::string& directory) {
-    ScanContext context{host, selection, found};
-    ScanDirectory(directory, context);
-  }
-  std::vector<std::string> paths() const {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < found.size(); ++i) out.push_back(found.at(i).path);
-    return out;
-  }
-  void check(const char* checkBox, bool on = true) {
-    selection.setChecked(*FilterRowOf(checkBox), on);
-  }
-};
 
 std::vector<std::string> Sorted(std::vector<std::string> items) {
   std::sort(items.begin(), items.end());
@@ -211,17 +193,38 @@ TEST(ScanDirectory, DirectoryWithOnlySubdirectoriesShowsButDoesNotPump) {
   EXPECT_EQ(std::count(scan.host.shown.begin(), scan.host.shown.end(), tree.path("b/..")), 1);
 }
 
-TEST(ScanDirectory, StatusShowsLowerCasedPathOfEveryEntry) {
+// The host gets every entry's exact bytes; the status line shows them ASCII-lower-cased.
+TEST(ScanDirectory, ShowsTheExactPathOfEveryEntry) {
   TempTree tree;
   tree.file("Temp/Report.TMP");
   tree.file("Temp/\xC3\x84RGER.txt");
   Scan scan;
   scan.run(tree.path("Temp/"));
+  const std::string root = tree.root();
+  EXPECT_EQ(std::set<std::string>(scan.host.shown.begin(), scan.host.shown.end()),
+            (std::set<std::string>{root + "Temp/.", root + "Temp/..", root + "Temp/Report.TMP",
+                                   root + "Temp/\xC3\x84RGER.txt"}));
   std::set<std::string> texts;
   for (const std::string& shown : scan.host.shown) texts.insert("  " + asciiLower(shown));
-  const std::string dir = "  " + asciiLower(tree.path("Temp/"));
-  EXPECT_EQ(texts, (std::set<std::string>{dir + ".", dir + "..", dir + "report.tmp",
-                                          dir + "\xC3\x84rger.txt"}));
+  const std::string lowerRoot = "  " + asciiLower(root);
+  EXPECT_EQ(texts, (std::set<std::string>{lowerRoot + "temp/.", lowerRoot + "temp/..",
+                                          lowerRoot + "temp/report.tmp",
+                                          lowerRoot + "temp/\xC3\x84rger.txt"}));
+}
+
+// With only the size filters on, files whose names match nothing are still measured.
+TEST(ScanDirectory, SizeFiltersAloneMeasureEveryFile) {
+  TempTree tree;
+  tree.file("empty.dat");
+  tree.file("big.dat", 11 * 1024 * 1024);  // sparse
+  tree.file("almost.dat", 11 * 1024 * 1024 - 1);
+  tree.fileWithText("small.dat", "x");
+  Scan scan;
+  scan.selection.setAllChecked(false);
+  scan.check("CheckBox100");  // "Leere Dateien"
+  scan.check("CheckBox116");  // larger than 10 MB
+  scan.run(tree.root());
+  EXPECT_EQ(Sorted(scan.paths()), Sorted({tree.path("big.dat"), tree.path("empty.dat")}));
 }
 
 TEST(ScanDirectory, AbortSetDuringAFilePassFinishesItsFilesAndEntersNothingMore) {
@@ -729,7 +732,7 @@ TEST(ScanDirectory, DoesNotEnterAnotherFileSystem) {
   tree.dir("mounted");
   tree.file("after/after.tmp");
   if (::mount("mosswick-test", tree.path("mounted").c_str(), "tmpfs", 0, "size=1m") != 0)
-    GTEST_SKIP() << "cannot mount a file system here";
+    GTEST_SKIP() << "cannot mount a file system here (needs root, as in CI)";
   struct Unmount {
     std::string path;
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
@@ -758,7 +761,8 @@ TEST(ScanDirectory, DoesNotEnterABindMountOfTheSameFileSystem) {
   tree.file("scan/bound.tmp");
   tree.dir("scan/bound");
   testing::BindMount directory(tree.path("outside"), tree.path("scan/bound"));
-  if (!directory.failure().empty()) GTEST_SKIP() << "skipped: " << directory.failure();
+  if (!directory.failure().empty())
+    GTEST_SKIP() << "needs root, as in CI, to bind a directory: " << directory.failure();
   testing::BindMount file(tree.path("outside/secret.tmp"), tree.path("scan/bound.tmp"));
   ASSERT_EQ(file.failure(), "");
   struct stat scanDir, boundDir;
@@ -784,7 +788,8 @@ TEST(ScanDirectory, WalksABtrfsSubvolumeThatIsNotMountedOnItsOwn) {
   TempTree tree;
   const std::string top = tree.dir("btrfs") + "/";
   testing::LoopFileSystem btrfs(tree.path("btrfs.img"), top, {"mkfs.btrfs", "-q", "-f"}, 128);
-  if (!btrfs.failure().empty()) GTEST_SKIP() << "skipped: " << btrfs.failure();
+  if (!btrfs.failure().empty())
+    GTEST_SKIP() << "needs root, as in CI, and mkfs.btrfs: " << btrfs.failure();
   ASSERT_EQ(testing::CreateSubvolume(top + "sub"), "");
   ASSERT_EQ(testing::CreateSubvolume(top + "sub/nested"), "");
   tree.file("btrfs/top.tmp");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Scan.h"
 #include "TempTree.h"
 #include "WalkHostFake.h"
 #include "deletion/Deletion.h"
@@ -25,7 +26,7 @@
 namespace mosswick {
 namespace {
 
-using testing::RecordingWalkHost;
+using testing::Scan;
 using testing::TempTree;
 
 constexpr DWORD kAttributeBits = 0x37;  // read-only, hidden, system, directory, archive
@@ -122,23 +123,6 @@ TEST_F(Attributes, SearchGivesSizeTimeAndIdentity) {
   EXPECT_EQ(FindFirstEntry(tree.path("hidden.tmp"), faArchive, entry), ERROR_NO_MORE_FILES);
 }
 
-struct Scan {
-  RecordingWalkHost host;
-  DefaultFilterSelection selection;
-  FoundFileList found;
-
-  void run(const std::string& directory) {
-    ScanContext context{host, selection, found};
-    ScanDirectory(directory, context);
-  }
-  std::vector<std::string> paths() const {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < found.size(); ++i) out.push_back(found.at(i).path);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-};
-
 TEST_F(Attributes, WalkExaminesHiddenFilesAndEntersNoHiddenOrSystemFolder) {
   Scan scan;
   scan.run(tree.root());
@@ -146,7 +130,7 @@ TEST_F(Attributes, WalkExaminesHiddenFilesAndEntersNoHiddenOrSystemFolder) {
                                     tree.path("hidden.tmp"), tree.path("folder/inside.tmp")};
   if (!dotHidden) expected.push_back(tree.path(".dotfolder/inside.tmp"));
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(scan.paths(), expected);
+  EXPECT_EQ(scan.sortedPaths(), expected);
   for (const std::string& shown : scan.host.shown) {
     EXPECT_EQ(shown.find("hiddenfolder\\"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("systemfolder\\"), std::string::npos) << shown;
@@ -199,7 +183,7 @@ TEST(Walk, JunctionsAndLinksAreNeitherEnteredNorFollowed) {
                     "FSCTL_SET_REPARSE_POINT is not supported, CreateSymbolicLinkW makes nothing)";
   Scan scan;
   scan.run(tree.root());
-  EXPECT_EQ(scan.paths(), std::vector<std::string>{tree.path("own.tmp")});
+  EXPECT_EQ(scan.sortedPaths(), std::vector<std::string>{tree.path("own.tmp")});
   EXPECT_TRUE(outside.exists("victim.tmp"));
 }
 
