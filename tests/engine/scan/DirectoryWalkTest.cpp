@@ -600,7 +600,7 @@ TEST_P(DeepTree, IsWalkedToTheBottomWithoutRunningOutOfStack) {
 INSTANTIATE_TEST_SUITE_P(
     ScanDirectory, DeepTree,
     ::testing::Values(DepthCase{"FourThousandLevelsOnA256KiBStack", 4000, 256 * 1024, false},
-                      DepthCase{"FortyThousandLevelsOnTmpfsOnAn8MiBStack", 40000, 8 * 1024 * 1024,
+                      DepthCase{"TwentyThousandLevelsOnTmpfsOnA2MiBStack", 20000, 2 * 1024 * 1024,
                                 true}),
     [](const ::testing::TestParamInfo<DepthCase>& tested) { return tested.param.name; });
 
