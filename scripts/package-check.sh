@@ -119,6 +119,18 @@ perl -0777 -ne 'BEGIN { $want = join("\0", split //, shift) . "\0" }
   exit(index($_, $want) < 0)' "$version" "$root/usr/bin/mosswick" \
   || fail "the program's version resource does not hold $version"
 
+echo "== cmake --install of the same build, as a user or another packager runs it"
+plain=$work/plain
+cmake --install build-release --prefix "$plain" >/dev/null
+for file in bin/mosswick share/mosswick/Mwhelp.qhc share/applications/mosswick.desktop \
+  share/man/man1/mosswick.1 share/man/de/man1/mosswick.1; do
+  [ -f "$plain/$file" ] || fail "cmake --install left out $file"
+done
+# Compressing manual pages and the Debian copyright and changelog are the package's business.
+[ ! -e "$plain/share/doc" ] || fail "cmake --install put Debian's files in share/doc"
+find "$plain" -name "*.gz" | grep . && fail "cmake --install compressed files"
+echo "plain manual pages, no Debian files"
+
 echo "== desktop-file-validate"
 hints=$(desktop-file-validate "$root/usr/share/applications/mosswick.desktop" 2>&1) \
   || fail "desktop-file-validate: $hints"
