@@ -53,33 +53,13 @@ int CloseKeepingErrno(int fd) {
 
 }  // namespace
 
-DirectoryHandle::~DirectoryHandle() {
-  close();
-}
-
-DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept {
-  *this = std::move(other);
-}
-
-DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-    device_ = other.device_;
-    inode_ = other.inode_;
-    mount_ = other.mount_;
-    mountKnown_ = other.mountKnown_;
-    buffer_ = std::move(other.buffer_);
-    position_ = other.position_;
-    filled_ = other.filled_;
-    finished_ = other.finished_;
-  }
-  return *this;
+void OwnedDescriptor::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
 }
 
 void DirectoryHandle::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   buffer_.reset();
   position_ = filled_ = 0;
   finished_ = false;
@@ -94,7 +74,7 @@ int DirectoryHandle::adopt(int fd) {
     ::close(fd);
     return ENOTDIR;
   }
-  fd_ = fd;
+  fd_.reset(fd);
   device_ = makedev(st.stx_dev_major, st.stx_dev_minor);
   inode_ = st.stx_ino;
   mountKnown_ = (st.stx_mask & STATX_MNT_ID) != 0;
@@ -146,13 +126,13 @@ int DirectoryHandle::openPath(const std::string& path) {
 
 int DirectoryHandle::openChild(const DirectoryHandle& parent, const char* name) {
   close();
-  return adopt(::openat(parent.fd_, name, kDirectoryFlags | O_NOFOLLOW));
+  return adopt(::openat(parent.fd_.get(), name, kDirectoryFlags | O_NOFOLLOW));
 }
 
 int DirectoryHandle::openParentOf(const DirectoryHandle& child, std::uint64_t device,
                                   std::uint64_t inode) {
   close();
-  const int error = adopt(::openat(child.fd_, "..", kDirectoryFlags | O_NOFOLLOW));
+  const int error = adopt(::openat(child.fd_.get(), "..", kDirectoryFlags | O_NOFOLLOW));
   if (error != 0) return error;
   if (device_ != device || inode_ != inode) {
     close();
@@ -162,12 +142,12 @@ int DirectoryHandle::openParentOf(const DirectoryHandle& child, std::uint64_t de
 }
 
 bool DirectoryHandle::next(const char*& name, std::size_t& length, EntryType& type) {
-  if (fd_ < 0) return false;
+  if (fd_.get() < 0) return false;
   if (position_ >= filled_) {
     if (finished_) return false;
     // Not zeroed: getdents fills what is read.
     if (!buffer_) buffer_.reset(new char[kBufferSize]);
-    const ssize_t got = ::getdents64(fd_, buffer_.get(), kBufferSize);
+    const ssize_t got = ::getdents64(fd_.get(), buffer_.get(), kBufferSize);
     if (got <= 0) {  // the end, or a directory that can no longer be read
       finished_ = true;
       return false;
@@ -193,7 +173,8 @@ void DirectoryHandle::releaseBuffer() {
 
 bool DirectoryHandle::status(const char* name, EntryStatus& out) const {
   struct statx st;
-  if (fd_ < 0 || ::statx(fd_, name, AT_SYMLINK_NOFOLLOW, kStatxMask, &st) != 0) return false;
+  if (fd_.get() < 0 || ::statx(fd_.get(), name, AT_SYMLINK_NOFOLLOW, kStatxMask, &st) != 0)
+    return false;
   out.type = TypeOfMode(st.stx_mode);
   out.size = static_cast<std::int64_t>(st.stx_size);
   out.mtime = static_cast<std::int64_t>(st.stx_mtime.tv_sec);
@@ -208,12 +189,13 @@ bool DirectoryHandle::status(const char* name, EntryStatus& out) const {
 }
 
 void DirectoryHandle::fillHandle(const char* name, EntryStatus& out) const {
-  out.handle = out.birth == 0 && fd_ >= 0 ? HandleDigestAt(fd_, name) : 0;
+  out.handle = out.birth == 0 && fd_.get() >= 0 ? HandleDigestAt(fd_.get(), name) : 0;
 }
 
 bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWritable) const {
   struct stat st;
-  if (fd_ < 0 || ::fstatat(fd_, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (fd_.get() < 0 || ::fstatat(fd_.get(), name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+    return false;
   if (targetWritable) *targetWritable = (st.st_mode & S_IWUSR) != 0;
   return true;
 }

@@ -46,14 +46,36 @@ struct EntryStatus {  // of the entry itself, never of a link's target
   bool ownerWritable = true;
 };
 
+#ifndef _WIN32
+// An open descriptor, closed by whoever holds it last.
+class OwnedDescriptor {
+ public:
+  OwnedDescriptor() = default;
+  explicit OwnedDescriptor(int fd) : fd_(fd) {}
+  OwnedDescriptor(OwnedDescriptor&& other) noexcept : fd_(other.release()) {}
+  OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  ~OwnedDescriptor() { reset(); }
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+#endif
+
 class DirectoryHandle {
  public:
   DirectoryHandle() = default;
-  ~DirectoryHandle();
-  DirectoryHandle(DirectoryHandle&& other) noexcept;
-  DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
-  DirectoryHandle(const DirectoryHandle&) = delete;
-  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+  DirectoryHandle(DirectoryHandle&&) noexcept = default;
+  DirectoryHandle& operator=(DirectoryHandle&&) noexcept = default;
 
   // By path, as a user names it (links within the path are resolved as usual). On failure
   // gives the system's error code and leaves the handle closed.
@@ -71,7 +93,7 @@ class DirectoryHandle {
   }
 #else
   bool isOpen() const {
-    return fd_ >= 0;
+    return fd_.get() >= 0;
   }
 #endif
   std::uint64_t device() const {
@@ -107,10 +129,13 @@ class DirectoryHandle {
   struct EndListing {
     void operator()(Listing* listing) const;
   };
+  struct CloseDirectory {
+    void operator()(void* handle) const;
+  };
   int adopt(void* handle, std::wstring path);
 
-  void* handle_ = nullptr;  // the directory itself
-  std::wstring path_;       // as the wide-character calls take it, ending with '\\'
+  std::unique_ptr<void, CloseDirectory> handle_;  // the directory itself
+  std::wstring path_;  // as the wide-character calls take it, ending with '\\'
   std::unique_ptr<Listing, EndListing> listing_;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
@@ -118,7 +143,7 @@ class DirectoryHandle {
 #else
   int adopt(int fd);
 
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
   std::uint64_t mount_ = 0;

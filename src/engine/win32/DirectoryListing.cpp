@@ -118,31 +118,13 @@ bool FullPathOf(const std::string& text, std::wstring& full) {
 
 }  // namespace
 
-DirectoryHandle::~DirectoryHandle() {
-  close();
-}
-
-DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept {
-  *this = std::move(other);
-}
-
-DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, nullptr);
-    path_ = std::move(other.path_);
-    listing_ = std::move(other.listing_);
-    device_ = other.device_;
-    inode_ = other.inode_;
-    finished_ = other.finished_;
-  }
-  return *this;
+void DirectoryHandle::CloseDirectory::operator()(void* handle) const {
+  ::CloseHandle(handle);
 }
 
 void DirectoryHandle::close() {
   listing_.reset();
-  if (handle_) ::CloseHandle(handle_);
-  handle_ = nullptr;
+  handle_.reset();
   path_.clear();
   finished_ = false;
 }
@@ -160,7 +142,7 @@ int DirectoryHandle::adopt(void* handle, std::wstring path) {
     ::CloseHandle(handle);
     return ERROR_DIRECTORY;
   }
-  handle_ = handle;
+  handle_.reset(handle);
   path_ = std::move(path);
   if (path_.back() != L'\\') path_ += L'\\';
   device_ = info.dwVolumeSerialNumber;
