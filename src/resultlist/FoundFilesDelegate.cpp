@@ -1,14 +1,18 @@
 #include "resultlist/FoundFilesDelegate.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "resultlist/FoundFilesModel.h"
+#include "text/FileTime.h"
 
 namespace {
 
@@ -18,21 +22,39 @@ QRect span(const QRect& row, int left, int right) {
   return QRect(row.left() + left, row.top(), std::max(0, right - left), row.height());
 }
 
-// The text if it fits `room` pixels, else as much of it as fits with "…" on the side given;
-// empty when not even "…" fits.
-QString fitted(const QString& text, const QFontMetrics& metrics, Qt::TextElideMode cutSide,
-               int room) {
+// The text if it fits `room` pixels, else as much of it as fits with "…" at its end; empty
+// when not even "…" fits.
+QString elided(const QString& text, const QFontMetrics& metrics, int room) {
   if (room <= 0) return {};
   if (metrics.horizontalAdvance(text) <= room) return text;
-  QString elided = metrics.elidedText(text, cutSide, room);
-  // "…225.472", not "….225.472": what follows the mark starts with a digit or letter.
-  if (cutSide == Qt::ElideLeft) {
-    qsizetype separators = 0;
-    while (1 + separators < elided.size() && !elided.at(1 + separators).isLetterOrNumber())
-      ++separators;
-    if (1 + separators < elided.size()) elided.remove(1, separators);
+  const QString cut = metrics.elidedText(text, Qt::ElideRight, room);
+  return metrics.horizontalAdvance(cut) <= room ? cut : QString();
+}
+
+// The first of the forms that fits `room` pixels whole; empty when none does.
+QString firstFitting(std::initializer_list<QString> forms, const QFontMetrics& metrics, int room) {
+  for (const QString& form : forms)
+    if (!form.isEmpty() && room > 0 && metrics.horizontalAdvance(form) <= room) return form;
+  return {};
+}
+
+// The picture with every year of three or more digits written with two.
+std::string twoDigitYearPicture(std::string_view picture) {
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    const char c = picture[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c != 'y') {
+      out += c;
+      continue;
+    }
+    std::size_t run = 0;
+    while (i + run < picture.size() && picture[i + run] == 'y') ++run;
+    out += run >= 3 ? std::string("yy") : std::string(run, 'y');
+    i += run - 1;
   }
-  return metrics.horizontalAdvance(elided) <= room ? elided : QString();
+  return out;
 }
 
 }  // namespace
@@ -40,6 +62,36 @@ QString fitted(const QString& text, const QFontMetrics& metrics, Qt::TextElideMo
 std::array<QRect, 4> foundFileRects(const QRect& row, int w0, int w1, int w2) {
   return {span(row, 2, w0), span(row, w0 + 2, w0 + 2 + w1), span(row, w0 + 2 + w1, w0 + w1 + w2),
           span(row, w0 + w1 + w2, row.width() - 2)};
+}
+
+QString sizeWithUnit(std::int64_t bytes, const mosswick::DateTimeFormats& formats) {
+  static const char* const kUnits[] = {"KB", "MB", "GB", "TB"};
+  if (bytes < 1024) return {};
+  std::size_t unit = 0;
+  long double divisor = 1024.0L;
+  while (unit + 1 < std::size(kUnits) && static_cast<long double>(bytes) >= divisor * 1024.0L) {
+    ++unit;
+    divisor *= 1024.0L;
+  }
+  auto tenths =
+      static_cast<std::int64_t>(std::llround(static_cast<long double>(bytes) * 10.0L / divisor));
+  // 1023.96 KB rounds to 1024.0: that is 1.0 MB.
+  if (tenths >= 10240 && unit + 1 < std::size(kUnits)) {
+    ++unit;
+    divisor *= 1024.0L;
+    tenths =
+        static_cast<std::int64_t>(std::llround(static_cast<long double>(bytes) * 10.0L / divisor));
+  }
+  return QString::fromStdString(mosswick::FormatThousands(tenths / 10, formats) +
+                                formats.decimalSeparator + std::to_string(tenths % 10) + ' ' +
+                                kUnits[unit]);
+}
+
+QString dateWithoutTime(std::int64_t mtime, const mosswick::DateTimeFormats& formats,
+                        bool twoDigitYear) {
+  const std::string picture =
+      twoDigitYear ? twoDigitYearPicture(formats.shortDate) : formats.shortDate;
+  return listText(mosswick::FormatDateTimePicture(mosswick::LocalDateTime(mtime), picture));
 }
 
 FoundFileCells foundFileCells(const mosswick::FoundFileEntry& entry, const QRect& row, int w0,
@@ -52,31 +104,21 @@ FoundFileCells foundFileCells(const mosswick::FoundFileEntry& entry, const QRect
                  listText(mosswick::DateField(entry.mtime, formats))};
   const QFontMetrics metrics(font);
   const int rowEnd = row.left() + row.width();
+  std::array<int, 4> room{};
   for (std::size_t i = 0; i < cells.rects.size(); ++i) {
     // A column reaching past the list ends at its edge, so nothing is cut off there unseen.
     QRect& rect = cells.rects[i];
     rect.setWidth(std::clamp(rowEnd - rect.left(), 0, rect.width()));
-    cells.fonts[i] = font;
     const bool rightAligned = FoundFileCells::kAlignment[i] & Qt::AlignRight;
-    const int room = rect.width() - (rightAligned ? FoundFileCells::kGap : 0);
-    cells.shown[i] =
-        fitted(cells.texts[i], metrics, rightAligned ? Qt::ElideLeft : Qt::ElideRight, room);
+    room[i] = rect.width() - (rightAligned ? FoundFileCells::kGap : 0);
   }
-  // The whole date, a little smaller, reads better than a cut one.
-  const QString& date = cells.texts[3];
-  const int dateRoom = cells.rects[3].width() - FoundFileCells::kGap;
-  if (cells.shown[3] != date && font.pixelSize() > 0) {
-    for (int pixels = font.pixelSize() - 1; pixels >= FoundFileCells::kSmallestDatePixels;
-         --pixels) {
-      QFont smaller = font;
-      smaller.setPixelSize(pixels);
-      if (QFontMetrics(smaller).horizontalAdvance(date) <= dateRoom) {
-        cells.fonts[3] = smaller;
-        cells.shown[3] = date;
-        break;
-      }
-    }
-  }
+  cells.shown[0] = elided(cells.texts[0], metrics, room[0]);
+  cells.shown[1] = elided(cells.texts[1], metrics, room[1]);
+  cells.shown[2] =
+      firstFitting({cells.texts[2], sizeWithUnit(entry.size, formats)}, metrics, room[2]);
+  cells.shown[3] = firstFitting({cells.texts[3], dateWithoutTime(entry.mtime, formats, false),
+                                 dateWithoutTime(entry.mtime, formats, true)},
+                                metrics, room[3]);
   return cells;
 }
 
@@ -101,22 +143,27 @@ void FoundFilesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const FoundFileCells cells =
       foundFileCells(*entry, option.rect, header_->sectionSize(0), header_->sectionSize(1),
                      header_->sectionSize(2), model->formats(), option.font);
+  painter->setFont(option.font);
   for (std::size_t i = 0; i < cells.rects.size(); ++i) {
     if (cells.shown[i].isEmpty()) continue;
-    painter->setFont(cells.fonts[i]);
     painter->drawText(cells.rects[i], FoundFileCells::kAlignment[i] | Qt::TextSingleLine,
                       cells.shown[i]);
   }
 
-  if (option.state & QStyle::State_HasFocus) {
-    QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(option);
-    focus.backgroundColor =
-        marked ? palette.color(QPalette::Active, QPalette::Highlight) : kListBackground;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
-  }
+  if (option.state & QStyle::State_HasFocus)
+    drawFocusFrame(painter, option.rect, painter->pen().color());
+  painter->restore();
+}
+
+void FoundFilesDelegate::drawFocusFrame(QPainter* painter, const QRect& row, const QColor& colour) {
+  painter->save();
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(Qt::NoBrush);
+  const int w = kFocusFrameWidth;
+  painter->fillRect(QRect(row.left(), row.top(), row.width(), w), colour);
+  painter->fillRect(QRect(row.left(), row.bottom() - w + 1, row.width(), w), colour);
+  painter->fillRect(QRect(row.left(), row.top(), w, row.height()), colour);
+  painter->fillRect(QRect(row.right() - w + 1, row.top(), w, row.height()), colour);
   painter->restore();
 }
 

@@ -16,11 +16,16 @@
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesDelegate.h"
 #include "resultlist/FoundFilesModel.h"
+#include "resultlist/accessibility/FoundFilesAccessible.h"
 
 FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
                                const mosswick::DateTimeFormats& formats, ColumnHeader* header,
                                QWidget* parent)
-    : QAbstractItemView(parent), list_(list), model_(new FoundFilesModel(list, formats, this)) {
+    : QAbstractItemView(parent),
+      list_(list),
+      header_(header),
+      model_(new FoundFilesModel(list, formats, this)) {
+  installResultListAccessibility();
   setObjectName("ListBoxFoundFiles");
   setFrameShape(QFrame::NoFrame);
   QPalette colours = palette();
@@ -210,6 +215,13 @@ void FoundFilesView::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   const int first = std::max(rowAt(area.top()), 0);
   const int last = std::min(rowAt(area.bottom()), count - 1);
+  if (count == 0 && hasFocus()) {
+    // An empty list shows its focus where the caret will come.
+    QPainter painter(viewport());
+    FoundFilesDelegate::drawFocusFrame(&painter, QRect(0, 0, viewport()->width(), kRowHeight),
+                                       palette().color(QPalette::Text));
+    return;
+  }
   if (!delegate || first > last) return;
 
   QPainter painter(viewport());
@@ -244,7 +256,58 @@ void FoundFilesView::selectionChanged(const QItemSelection& selected,
   markRanges(deselected, false);
   markRanges(selected, true);
   // Removing and clearing are the program's changes; their callers update the counters.
-  if (!model_->changingRows()) emit marksChanged();
+  if (model_->changingRows()) return;
+  emit marksChanged();
+  announceMarks(deselected, QAccessible::SelectionRemove);
+  announceMarks(selected, QAccessible::SelectionAdd);
+}
+
+// A screen reader hears each cell whose mark changed; a change of very many rows at once (all
+// of a long list) is told as one change within the table instead of a message per cell.
+void FoundFilesView::announceMarks(const QItemSelection& ranges, QAccessible::Event change) {
+  if (ranges.isEmpty() || !QAccessible::isActive()) return;
+  constexpr qint64 kMostRowsTold = 64;
+  qint64 rows = 0;
+  for (const QItemSelectionRange& range : ranges) rows += range.height();
+  if (rows > kMostRowsTold) {
+    QAccessibleEvent within(this, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&within);
+    return;
+  }
+  constexpr int kColumns = FoundFilesTableAccessible::kColumns;
+  for (const QItemSelectionRange& range : ranges)
+    for (int row = range.top(); row <= range.bottom() && row < rowCount(); ++row)
+      for (int column = 0; column < kColumns; ++column) {
+        QAccessibleEvent event(this, change);
+        event.setChild(row * kColumns + column);
+        QAccessible::updateAccessibility(&event);
+      }
+}
+
+// The caret row's first cell has the focus a screen reader follows.
+void FoundFilesView::announceCaret() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || !hasFocus() || !QAccessible::isActive()) return;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(current.row() * FoundFilesTableAccessible::kColumns);
+  QAccessible::updateAccessibility(&event);
+}
+
+void FoundFilesView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  announceCaret();
+}
+
+void FoundFilesView::focusInEvent(QFocusEvent* event) {
+  QAbstractItemView::focusInEvent(event);
+  // The focus frame shows on an empty list too.
+  viewport()->update();
+  announceCaret();
+}
+
+void FoundFilesView::focusOutEvent(QFocusEvent* event) {
+  QAbstractItemView::focusOutEvent(event);
+  viewport()->update();
 }
 
 void FoundFilesView::keyPressEvent(QKeyEvent* event) {

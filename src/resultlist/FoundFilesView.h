@@ -7,6 +7,7 @@
 // over the whole list (a QListView lays out all rows again after every removal).
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QByteArray>
 #include <QPixmap>
 
@@ -28,6 +29,7 @@ class FoundFilesView : public QAbstractItemView {
                  ColumnHeader* header, QWidget* parent = nullptr);
 
   FoundFilesModel* foundModel() const { return model_; }
+  ColumnHeader* header() const { return header_; }
   mosswick::FoundFileList& list() const { return list_; }
 
   // What the Up key does: the caret moves up one entry (or stays on the first) and that entry
@@ -61,6 +63,9 @@ class FoundFilesView : public QAbstractItemView {
   void paintEvent(QPaintEvent* event) override;
 
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -74,8 +79,11 @@ class FoundFilesView : public QAbstractItemView {
   int pageRows() const;  // rows that fit wholly into the viewport, at least one
   int rowAt(int y) const;
   void markRanges(const QItemSelection& ranges, bool marked);
+  void announceMarks(const QItemSelection& ranges, QAccessible::Event change);
+  void announceCaret();
 
   mosswick::FoundFileList& list_;
+  ColumnHeader* header_;
   FoundFilesModel* model_;
   bool pendingDrag_ = false;
   QPoint pressPos_;

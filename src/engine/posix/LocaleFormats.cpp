@@ -33,7 +33,11 @@ DateTimeFormats LocaleFormats() {
     if (!date.empty()) formats.shortDate = date;
     if (!time.empty()) formats.longTime = time;
   }
-  if (!IsNeutralLocale(LC_NUMERIC)) formats.thousandsSeparator = ::nl_langinfo(THOUSEP);
+  if (!IsNeutralLocale(LC_NUMERIC)) {
+    formats.thousandsSeparator = ::nl_langinfo(THOUSEP);
+    if (const char* radix = ::nl_langinfo(RADIXCHAR); radix && *radix)
+      formats.decimalSeparator = radix;
+  }
   return formats;
 }
 

@@ -16,10 +16,11 @@ struct DateTimeFormats {
   std::string shortDate;           // picture, e.g. "dd.MM.yyyy"
   std::string longTime;            // picture, e.g. "HH:mm:ss"
   std::string thousandsSeparator;  // e.g. "."
+  std::string decimalSeparator = ",";
 };
 
 inline DateTimeFormats GermanFormats() {
-  return {"dd.MM.yyyy", "HH:mm:ss", "."};
+  return {"dd.MM.yyyy", "HH:mm:ss", ".", ","};
 }
 
 // From the process locale (LC_TIME, LC_NUMERIC); German where it is C or POSIX.

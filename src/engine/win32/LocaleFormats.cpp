@@ -30,6 +30,8 @@ DateTimeFormats LocaleFormats() {
   if (length >= 1)
     formats.thousandsSeparator =
         TextFromWide(std::wstring_view(separator, static_cast<std::size_t>(length - 1)));
+  if (std::string decimal = UserLocaleText(LOCALE_SDECIMAL); !decimal.empty())
+    formats.decimalSeparator = decimal;
   return formats;
 }
 

@@ -192,6 +192,19 @@ TEST(Formats, NeutralLocaleGivesGermanFormats) {
   EXPECT_EQ(formats.shortDate, "dd.MM.yyyy");
   EXPECT_EQ(formats.longTime, "HH:mm:ss");
   EXPECT_EQ(formats.thousandsSeparator, ".");
+  EXPECT_EQ(formats.decimalSeparator, ",");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(Formats, DecimalSeparatorFromTheLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  for (const auto& [locale, decimal] : {std::pair{"de_DE.UTF-8", ","}, {"en_US.UTF-8", "."}}) {
+    if (!std::setlocale(LC_ALL, locale)) {
+      ADD_FAILURE() << locale << " missing; scripts/install-deps.sh makes it";
+      continue;
+    }
+    EXPECT_EQ(LocaleFormats().decimalSeparator, decimal) << locale;
+  }
   std::setlocale(LC_ALL, saved.c_str());
 }
 #endif

@@ -315,41 +315,84 @@ class ResultListTest : public QObject {
     QCOMPARE((QStringList{cells.texts[0], cells.texts[1], cells.texts[2], cells.texts[3]}), texts);
   }
 
-  // What the painting really writes, read back from a real paint of the list: every field is
-  // either its whole value or a part of it marked with "…" on the side where it was cut; it
-  // stays inside its column with room before the next one.
-  void fieldsNeverShowACutValue_data() {
+  // A size in the unit in which its figure is at least 1 and below 1024, one decimal, in the
+  // locale's number format.
+  void sizeWithUnitIsWhole_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("below 1 KB: no shorter form") << qint64(1023) << false << "";
+    QTest::newRow("1 KB") << qint64(1024) << false << "1,0 KB";
+    QTest::newRow("1.5 KB") << qint64(1536) << false << "1,5 KB";
+    QTest::newRow("1023.9 KB") << qint64(1048473) << false << "1.023,9 KB";
+    QTest::newRow("rounds up to 1 MB") << qint64(1048575) << false << "1,0 MB";
+    QTest::newRow("3 GiB") << qint64(3221225472) << false << "3,0 GB";
+    QTest::newRow("3 GiB, English") << qint64(3221225472) << true << "3.0 GB";
+    QTest::newRow("2.25 TB") << qint64(2473901162496) << true << "2.3 TB";
+    QTest::newRow("beyond TB stays TB")
+        << qint64(1) * 1024 * 1024 * 1024 * 1024 * 2048 << false << "2.048,0 TB";
+  }
+  void sizeWithUnitIsWhole() {
+    QFETCH(qint64, bytes);
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    mosswick::DateTimeFormats formats = mosswick::GermanFormats();
+    if (english) formats = {"MM/dd/yyyy", "hh:mm:ss tt", ",", "."};
+    QCOMPARE(sizeWithUnit(bytes, formats), text);
+  }
+
+  void dateWithoutTimeKeepsTheDate() {
+    const mosswick::DateTimeFormats english{"MM/dd/yyyy", "hh:mm:ss tt", ",", "."};
+    const qint64 mtime = 1797362820;  // 2026-12-15 19:27 UTC
+    QCOMPARE(dateWithoutTime(mtime, mosswick::GermanFormats(), false), QString("15.12.2026"));
+    QCOMPARE(dateWithoutTime(mtime, mosswick::GermanFormats(), true), QString("15.12.26"));
+    QCOMPARE(dateWithoutTime(mtime, english, false), QString("12/15/2026"));
+    QCOMPARE(dateWithoutTime(mtime, english, true), QString("12/15/26"));
+    const mosswick::DateTimeFormats quoted{"yyyy'y'MM", "HH:mm:ss", ".", ","};
+    QCOMPARE(dateWithoutTime(mtime, quoted, true), QString("26y12"));
+  }
+
+  // What the painting really writes, read back from a real paint of the list: names and
+  // directories whole or cut with "…" at their end; a size or a date whole, in its shorter whole
+  // form, or not at all; every field in the row's font, inside its column.
+  void fieldsAreWholeOrInAShorterWholeForm_data() {
     QTest::addColumn<QByteArray>("locale");  // empty: the German formats
     QTest::addColumn<int>("listWidth");
-    QTest::addColumn<QList<int>>("widths");   // empty: the standard widths
-    QTest::addColumn<QStringList>("values");  // size and date as formatted
-    QTest::addColumn<bool>("sizeWhole");
-    QTest::addColumn<int>("datePixels");  // 0: the date is cut, -1: not drawn at all
-    const QStringList german{"3.221.225.472", "15.12.2026 19:27"};
-    const QStringList english{"3,221,225,472", "12/15/2026 07:27 pm"};
+    QTest::addColumn<QList<int>>("widths");  // empty: the standard widths
+    QTest::addColumn<QString>("size");       // as drawn; empty: not drawn
+    QTest::addColumn<QString>("date");
     // 404 is the list's width at the designed window size, 390 with the scroll bar.
-    QTest::newRow("de, designed") << QByteArray() << 404 << QList<int>{} << german << false << 11;
-    QTest::newRow("de, scroll bar") << QByteArray() << 390 << QList<int>{} << german << false << 9;
+    QTest::newRow("de, designed") << QByteArray() << 404 << QList<int>{} << "3,0 GB"
+                                  << "15.12.2026 19:27";
+    QTest::newRow("de, scroll bar") << QByteArray() << 390 << QList<int>{} << "3,0 GB"
+                                    << "15.12.2026";
     QTest::newRow("de, divider dragged")
-        << QByteArray() << 404 << QList<int>{130, 160, 60} << german << false << 0;
+        << QByteArray() << 404 << QList<int>{130, 160, 60} << "3,0 GB"
+        << "15.12.26";
     QTest::newRow("de, wide size column")
-        << QByteArray() << 600 << QList<int>{90, 160, 90} << german << true << 11;
-    QTest::newRow("de, columns past the edge")
-        << QByteArray() << 500 << QList<int>{300, 150, 60} << german << false << -1;
-    QTest::newRow("en_US, designed")
-        << QByteArray("en_US.UTF-8") << 404 << QList<int>{} << english << false << 9;
-    QTest::newRow("en_US, scroll bar")
-        << QByteArray("en_US.UTF-8") << 390 << QList<int>{} << english << false << 0;
+        << QByteArray() << 600 << QList<int>{90, 160, 90} << "3.221.225.472"
+        << "15.12.2026 19:27";
+    QTest::newRow("de, size column too narrow for any form")
+        << QByteArray() << 404 << QList<int>{90, 160, 25} << ""
+        << "15.12.2026 19:27";
+    QTest::newRow("de, date past the edge")
+        << QByteArray() << 500 << QList<int>{300, 150, 60} << "3,0 GB"
+        << "";
+    QTest::newRow("en_US, designed") << QByteArray("en_US.UTF-8") << 404 << QList<int>{} << "3.0 GB"
+                                     << "12/15/2026";
+    QTest::newRow("en_US, divider dragged")
+        << QByteArray("en_US.UTF-8") << 404 << QList<int>{130, 160, 60} << "3.0 GB"
+        << "12/15/26";
     QTest::newRow("en_US, wide") << QByteArray("en_US.UTF-8") << 600 << QList<int>{90, 160, 90}
-                                 << english << true << 11;
+                                 << "3,221,225,472"
+                                 << "12/15/2026 07:27 pm";
   }
-  void fieldsNeverShowACutValue() {
+  void fieldsAreWholeOrInAShorterWholeForm() {
     QFETCH(QByteArray, locale);
     QFETCH(int, listWidth);
     QFETCH(QList<int>, widths);
-    QFETCH(QStringList, values);
-    QFETCH(bool, sizeWhole);
-    QFETCH(int, datePixels);
+    QFETCH(QString, size);
+    QFETCH(QString, date);
     ListFixture f(listWidth);
     f.formats = formatsOf(locale);
     QVERIFY2(!f.formats.shortDate.empty(),
@@ -371,7 +414,6 @@ class ResultListTest : public QObject {
               [](const DrawnText& a, const DrawnText& b) { return a.box.left() < b.box.left(); });
     const auto rects = foundFileRects(row, f.header->sectionSize(0), f.header->sectionSize(1),
                                       f.header->sectionSize(2));
-    const QStringList whole{name, directory, values[0], values[1]};
     const QString ellipsis(QChar(0x2026));
     QStringList shown(4);
     for (int i = 0; i < fields.size(); ++i) {
@@ -394,33 +436,19 @@ class ResultListTest : public QObject {
                               .arg(end)));
       if (right) QVERIFY(text.box.right() > end - 1);  // still right-aligned
       if (i > 0) QVERIFY(text.box.left() >= fields[i - 1].box.right() + 2);
-      const QString& value = whole[field];
-      if (text.text != value) {
-        const QString kept = right ? text.text.mid(1) : text.text.chopped(1);
-        QVERIFY2((right ? text.text.startsWith(ellipsis) : text.text.endsWith(ellipsis)) &&
-                     !kept.isEmpty() && (right ? value.endsWith(kept) : value.startsWith(kept)),
-                 qPrintable("'" + text.text + "' misreads '" + value + "'"));
-        if (right) QVERIFY2(kept.front().isLetterOrNumber(), qPrintable(text.text));
-      }
+      QCOMPARE(text.font.pixelSize(), 11);  // the row's font, every field
+      QVERIFY(text.font.bold());
     }
-    QVERIFY(shown[0].endsWith(ellipsis));  // the long name and path are cut, with a mark
-    QVERIFY(shown[1].endsWith(ellipsis));
-    QCOMPARE(shown[2] == values[0], sizeWhole);
-    QVERIFY(!shown[2].isEmpty());
-    if (datePixels < 0) {
-      QVERIFY(shown[3].isNull());
-    } else {
-      QCOMPARE(shown[3] == values[1], datePixels > 0);
-      const DrawnText& date = fields.last();
-      QCOMPARE(date.text, shown[3]);
-      QCOMPARE(date.font.pixelSize(), datePixels > 0 ? datePixels : 11);
-    }
-    // The other fields keep the list's font.
-    for (int i = 0; i + 1 < fields.size(); ++i) QCOMPARE(fields[i].font.pixelSize(), 11);
+    // The long name and path are cut, with a mark at the end.
+    QVERIFY(shown[0].endsWith(ellipsis) && name.startsWith(shown[0].chopped(1)));
+    QVERIFY(shown[1].endsWith(ellipsis) && directory.startsWith(shown[1].chopped(1)));
+    QCOMPARE(shown[2].isNull() ? QString("") : shown[2], size);
+    QCOMPARE(shown[3].isNull() ? QString("") : shown[3], date);
   }
 
-  // In the real window at its designed size, with and without the scroll bar.
-  void wholeDateAtTheDesignedWindowSize() {
+  // In the real window at its designed size, with and without the scroll bar: the 3 GiB file
+  // reads "3,0 GB", and the date keeps at least its whole date, in the row's font.
+  void wholeValuesAtTheDesignedWindowSize() {
     CreateApplicationWindows();
     MWMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(MWMain));
@@ -429,21 +457,27 @@ class ResultListTest : public QObject {
     for (const int count : {3, 40}) {
       MWMain->foundFiles().clear();
       for (int i = 0; i < count; ++i)
-        MWMain->foundFiles().append(
-            makeEntry("/d/", std::string("f").append(std::to_string(i)), 1234567, 1797362820));
+        MWMain->foundFiles().append(makeEntry("/d/", std::string("f").append(std::to_string(i)),
+                                              i % 2 ? 1234567 : 3221225472, 1797362820));
       MWMain->foundFilesModel()->syncAppended();
       QTest::qWait(20);
-      QCOMPARE(view->verticalScrollBar()->isVisible(), count > 17);
+      const bool scrollBar = count > 17;
+      QCOMPARE(view->verticalScrollBar()->isVisible(), scrollBar);
       QStringList dates, sizes;
       for (const DrawnText& text : TextRecorder::textsOf(view->viewport())) {
+        QCOMPARE(text.font.pixelSize(), 11);
         if (text.box.left() >= 310)
           dates << text.text;
         else if (text.box.left() >= 252)
           sizes << text.text;
       }
-      QCOMPARE(dates.size(), std::min(count, view->viewport()->height() / 16 + 1));
-      QCOMPARE(dates.count(QStringLiteral("15.12.2026 19:27")), dates.size());
-      QCOMPARE(sizes.count(QStringLiteral("1.234.567")), dates.size());
+      const int rows = std::min(count, view->viewport()->height() / 16 + 1);
+      QCOMPARE(dates.size(), rows);
+      QCOMPARE(dates.count(scrollBar ? QStringLiteral("15.12.2026")
+                                     : QStringLiteral("15.12.2026 19:27")),
+               rows);
+      QCOMPARE(sizes.count(QStringLiteral("1.234.567")), rows / 2);
+      QCOMPARE(sizes.count(QStringLiteral("3,0 GB")), rows - rows / 2);
     }
     DestroyApplicationWindows();
   }
@@ -503,6 +537,57 @@ class ResultListTest : public QObject {
     const auto date = inkSpan(image, row0, 310, row0.width(), gray);
     QVERIFY2(date.first > 310 + 5 && date.second >= right - 5 && date.second < right,
              qPrintable(QString("date ink %1..%2").arg(date.first).arg(date.second)));
+  }
+
+  // The focus can be seen at a glance: a solid frame in the row's text colour around the caret's
+  // row, and where the first row will be while the list is empty; none without the focus.
+  void focusFrameCanBeSeen() {
+    ListFixture f(400);
+    f.panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.panel));
+    const QRgb gray = qRgb(128, 128, 128);
+    const QRgb white = qRgb(255, 255, 255);
+    // The colours on the outline of a row's rectangle, with how often each occurs.
+    const auto outline = [&](int row) {
+      const QImage image =
+          f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRect r(0, row * 16, f.view->viewport()->width(), 16);
+      QMap<QRgb, int> colours;
+      for (int x = r.left(); x <= r.right(); ++x) {
+        ++colours[image.pixel(x, r.top())];
+        ++colours[image.pixel(x, r.bottom())];
+      }
+      for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        ++colours[image.pixel(r.left(), y)];
+        ++colours[image.pixel(r.right(), y)];
+      }
+      return colours;
+    };
+    const auto only = [](QRgb colour) { return QList<QRgb>{colour}; };
+
+    f.view->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.view->hasFocus());
+    QCOMPARE(outline(0).keys(), only(white));  // the empty list
+    f.view->clearFocus();
+    QCOMPARE(outline(0).keys(), only(gray));
+
+    appendNamed(f.list, 0, 3);
+    f.model().syncAppended();
+    f.view->setFocus(Qt::TabFocusReason);
+    QCOMPARE(f.view->currentIndex().row(), 0);
+    QCOMPARE(outline(0).keys(), only(white));
+    QCOMPARE(outline(1).keys(), only(gray));
+
+    // A marked caret row: the frame in the highlight's text colour, on the highlight.
+    f.click(1);
+    const QRgb highlight = f.view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb highlightText =
+        f.view->palette().color(QPalette::Active, QPalette::HighlightedText).rgb();
+    QVERIFY(highlight != highlightText);
+    QCOMPARE(outline(1).keys(), only(highlightText));
+    QCOMPARE(outline(0).keys(), only(gray));
+    f.view->clearFocus();
+    QCOMPARE(outline(1).keys(), only(highlight));
   }
 
   void draggingADividerRepaintsTheList() {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a window test on a virtual X display of its own, for what only a real display shows:
 # drag and drop, the titles a window manager reads, docking by a real drag.
-#   on-display.sh xvfb|openbox test-program [arguments]
-# "openbox" starts that window manager on the display first and waits until it runs.
+#   on-display.sh xvfb|openbox|a11y test-program [arguments]
+# "openbox" starts that window manager on the display first and waits until it runs. "a11y"
+# gives the program a session bus with the accessibility bus on it, as a desktop with a screen
+# reader has, and Qt's accessibility switched on.
 set -euo pipefail
 mode=$1
 shift
@@ -32,6 +34,12 @@ case "$mode" in
       "$@" || status=$?
       kill "$manager" 2>/dev/null || true
       exit "$status"' on-display "$@" ;;
+  a11y)
+    exec dbus-run-session -- xvfb-run "${screen[@]}" bash -c '
+      # Asking for its address starts the accessibility bus.
+      dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null
+      QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$@"' on-display "$@" ;;
   *)
     echo "on-display.sh: unknown mode $mode" >&2
     exit 2 ;;
