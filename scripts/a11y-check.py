@@ -22,7 +22,11 @@ import sys
 import tempfile
 import time
 
-import pyatspi
+try:
+    import pyatspi
+except ImportError:
+    print("a11y-check: python3-pyatspi not installed, check skipped", file=sys.stderr)
+    sys.exit(77)  # ctest's skip
 
 TIMEOUT = 30
 

@@ -11,6 +11,7 @@ shift
 # A build machine without them skips the test (ctest's SKIP_RETURN_CODE) instead of failing it.
 need=(xvfb-run)
 [ "$mode" = openbox ] && need+=(openbox xprop)
+[ "$mode" = a11y ] && need+=(dbus-run-session dbus-send)
 for program in "${need[@]}"; do
   if ! command -v "$program" >/dev/null; then
     echo "on-display.sh: $program not found, test skipped" >&2
