@@ -200,9 +200,33 @@ int PageControl::addPage(QWidget* page, const QIcon& icon, const QString& title)
   page->setBackgroundRole(QPalette::Window);
   const int index = stack_->addWidget(page);
   tabs_.push_back(Tab{title, icon, QRect(), 0});
+  page->installEventFilter(this);
   layoutTabs();
   update();
   return index;
+}
+
+int PageControl::addPage(QWidget* page) {
+  return addPage(page, QIcon(), page->windowTitle());
+}
+
+void PageControl::setTabIcon(int index, const QIcon& icon) {
+  if (index < 0 || index >= count()) return;
+  tabs_[index].icon = icon;
+  layoutTabs();
+  update();
+}
+
+bool PageControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowTitleChange) {
+    const int index = stack_->indexOf(qobject_cast<QWidget*>(watched));
+    if (index >= 0) {
+      tabs_[index].text = stack_->widget(index)->windowTitle();
+      layoutTabs();
+      update();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 int PageControl::currentIndex() const {

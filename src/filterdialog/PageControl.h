@@ -16,6 +16,9 @@ class PageControl : public QWidget {
   explicit PageControl(QWidget* parent = nullptr);
 
   int addPage(QWidget* page, const QIcon& icon, const QString& title);
+  // As a designed form adds its pages: the tab follows the page's window title.
+  int addPage(QWidget* page);
+  void setTabIcon(int index, const QIcon& icon);
   int count() const { return static_cast<int>(tabs_.size()); }
   int currentIndex() const;
   QWidget* currentWidget() const;
@@ -42,6 +45,7 @@ class PageControl : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Tab {

@@ -1,11 +1,8 @@
 #include "filterdialog/Unit3.h"
 
 #include <QCheckBox>
-#include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -13,9 +10,12 @@
 #include <QStyleOptionButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "filterdialog/PageControl.h"
 #include "settings/StoredSettings.h"
@@ -45,16 +45,6 @@ enum Page {
   Eigene
 };
 
-// Places on a page's panel.
-constexpr int kPanelWidth = 345;
-constexpr int kPanelHeight = 228;
-constexpr int kBoxHeight = 17;
-constexpr std::array<int, 4> kGridLefts{15, 91, 163, 235};
-constexpr std::array<int, 5> kRowTops{32, 56, 80, 104, 128};
-constexpr QRect kFootFrame(8, 160, 329, 58);
-constexpr int kFootButtonTop = 13;
-constexpr QSize kPageButton(89, 33);
-
 // The edit fields show and keep every letter in capitals, umlauts too. Matching compares the
 // text with a file's extension upper-cased on A to Z only, so ".BÄK" finds "x.BÄK", not "x.bäk".
 class UpperCase : public QValidator {
@@ -81,24 +71,17 @@ void keepCaptionWhole(QCheckBox* box) {
 
 }  // namespace
 
-#define MEMBER(name) &TForm3::name, #name
-
-TForm3::TForm3(QWidget* parent) : QDialog(parent), rows_(kFilterCount, nullptr) {
-  setObjectName("Form3");
-  setWindowTitle("Filterauswahl");
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFont(ClassicUiFontInPoints(8));
-  setFixedSize(365, 325);
-
-  buildBottomRow();
-  buildPages();
-  for (std::size_t row = 0; row < kFilterCount; ++row) {
-    if (!rows_[row]) {
-      throw std::logic_error(std::string("filter without a box: ") +
-                             FilterCatalogue()[row].checkBox);
-    }
-  }
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      rows_(kFilterCount, nullptr) {
+  InstallUiFontStandIns();
+  setupUi(this);
+  for (int page = 0; page < PageControl1->count(); ++page)
+    PageControl1->setTabIcon(page, FilterPagePicture(page));
+  connectButtons();
+  bindFilters();
+  bindUserFields();
   BitBtn16->setFocus();
 
   FormCreate();
@@ -143,256 +126,65 @@ bool TForm3::recurseSubDirs() const {
   return CheckBoxRecurseSubDirs->isChecked();
 }
 
-void TForm3::buildBottomRow() {
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setGeometry(0, 325 - 41, 365, 41);
-
-  // Created in their tab order: they lead the dialog's.
-  placeButton(MEMBER(BitBtn16), "&Ok", nullptr, Panel1, QRect(268, 4, 89, 33), nullptr);
-  placeButton(MEMBER(BitBtn17), "&Gar Keiner", "Kein Filter keiner Seite", Panel1,
-              QRect(136, 4, 93, 33), &TForm3::BitBtn17Click);
-  placeButton(MEMBER(BitBtn18), "&Sämtliche", "Alle Filter auf allen Seiten", Panel1,
-              QRect(8, 4, 89, 33), &TForm3::BitBtn18Click);
+void TForm3::connectButtons() {
   BitBtn16->setIcon(OkPicture());
   BitBtn17->setIcon(CheckAllPicture(false));
   BitBtn18->setIcon(CheckAllPicture(true));
   connect(BitBtn16, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn17, &QPushButton::clicked, this, &TForm3::BitBtn17Click);
+  connect(BitBtn18, &QPushButton::clicked, this, &TForm3::BitBtn18Click);
 
-  CheckBoxRecurseSubDirs = new QCheckBox("Unterverzeichnisse einbeziehen", Panel1);
-  CheckBoxRecurseSubDirs->setObjectName("CheckBoxRecurseSubDirs");
-  CheckBoxRecurseSubDirs->setGeometry(400, 12, 180, kBoxHeight);  // beyond the right edge
-  CheckBoxRecurseSubDirs->setChecked(true);
-  CheckBoxRecurseSubDirs->setVisible(false);
+  using Handler = void (TForm3::*)();
+  const std::pair<QPushButton*, Handler> none[] = {
+      {BitBtn14, &TForm3::BitBtn14Click}, {BitBtn1, &TForm3::BitBtn1Click},
+      {BitBtn3, &TForm3::BitBtn3Click},   {BitBtn5, &TForm3::BitBtn5Click},
+      {BitBtn7, &TForm3::BitBtn7Click},   {BitBtn9, &TForm3::BitBtn9Click},
+      {BitBtn11, &TForm3::BitBtn11Click}, {BitBtn13, &TForm3::BitBtn13Click}};
+  const std::pair<QPushButton*, Handler> all[] = {
+      {BitBtn15, &TForm3::BitBtn15Click}, {BitBtn2, &TForm3::BitBtn2Click},
+      {BitBtn4, &TForm3::BitBtn4Click},   {BitBtn6, &TForm3::BitBtn6Click},
+      {BitBtn8, &TForm3::BitBtn8Click},   {BitBtn10, &TForm3::BitBtn10Click},
+      {BitBtn12, &TForm3::BitBtn12Click}};
+  for (const auto& [button, handler] : none) {
+    button->setIcon(CheckAllPicture(false));
+    connect(button, &QPushButton::clicked, this, handler);
+  }
+  for (const auto& [button, handler] : all) {
+    button->setIcon(CheckAllPicture(true));
+    connect(button, &QPushButton::clicked, this, handler);
+  }
+}
+
+// Each catalogue row has its box on its page, with the catalogue's caption and default; a design
+// that disagrees is a fault of the build, not something a user can cause.
+void TForm3::bindFilters() {
+  for (std::size_t row = 0; row < kFilterCount; ++row) {
+    const mosswick::FilterDefinition& filter = FilterCatalogue()[row];
+    const auto page = static_cast<std::size_t>(
+        std::find(kFilterPages.begin(), kFilterPages.end(), std::string_view(filter.page)) -
+        kFilterPages.begin());
+    auto* box = findChild<QCheckBox*>(QLatin1String(filter.checkBox));
+    if (!box || page >= kFilterPages.size() ||
+        !PageControl1->widget(static_cast<int>(page))->isAncestorOf(box) ||
+        box->text() != uiText(filter.caption) || box->isChecked() != filter.defaultOn) {
+      throw std::logic_error(std::string("filter box not as designed: ") + filter.checkBox);
+    }
+    keepCaptionWhole(box);
+    connect(box, &QCheckBox::toggled, this, [this] { ++revision_; });
+    rows_[row] = box;
+    pageBoxes_[page].push_back(box);
+  }
   connect(CheckBoxRecurseSubDirs, &QCheckBox::toggled, this, [this] { ++revision_; });
 }
 
-QPushButton* TForm3::placeButton(QPushButton* TForm3::*member, const char* name,
-                                 const char* caption, const char* hint, QWidget* parent,
-                                 QRect geometry, void (TForm3::*handler)()) {
-  auto* button = new QPushButton(uiText(caption), parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  // No default button: Enter presses only the button that has the focus (keyPressEvent).
-  button->setAutoDefault(false);
-  if (hint) button->setToolTip(uiText(hint));
-  if (handler) connect(button, &QPushButton::clicked, this, handler);
-  this->*member = button;
-  return button;
-}
-
-QWidget* TForm3::newPage(int page, QFrame*& panel) {
-  static constexpr QWidget* TForm3::*kSheets[8] = {
-      &TForm3::TabSheet1, &TForm3::TabSheet2, &TForm3::TabSheet3, &TForm3::TabSheet4,
-      &TForm3::TabSheet5, &TForm3::TabSheet6, &TForm3::TabSheet7, &TForm3::TabSheet8};
-  auto* sheet = new QWidget;
-  sheet->setObjectName(QStringLiteral("TabSheet%1").arg(page + 1));
-  this->*kSheets[page] = sheet;
-  PageControl1->addPage(sheet, FilterPagePicture(page), uiText(kFilterPages[page]));
-  panel = new QFrame(sheet);
-  panel->setObjectName(QStringLiteral("Panel%1").arg(page + 2));
-  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  panel->setGeometry(6, 4, kPanelWidth, kPanelHeight);
-  return sheet;
-}
-
-QCheckBox* TForm3::placeBox(QCheckBox* TForm3::*member, const char* name, int page, QWidget* parent,
-                            int left, int top, int width) {
-  const auto row = mosswick::FilterRowOf(name);
-  if (!row || std::string_view(FilterCatalogue()[*row].page) != kFilterPages[page] || rows_[*row]) {
-    throw std::logic_error(std::string("misplaced filter box: ") + name);
-  }
-  const mosswick::FilterDefinition& filter = FilterCatalogue()[*row];
-  auto* box = new QCheckBox(uiText(filter.caption), parent);
-  box->setObjectName(name);
-  box->setGeometry(left, top, width, kBoxHeight);
-  keepCaptionWhole(box);
-  box->setChecked(filter.defaultOn);
-  connect(box, &QCheckBox::toggled, this, [this] { ++revision_; });
-  rows_[*row] = box;
-  pageBoxes_[static_cast<std::size_t>(page)].push_back(box);
-  this->*member = box;
-  return box;
-}
-
-void TForm3::buildPages() {
-  PageControl1 = new PageControl(this);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->setAccessibleName(QStringLiteral("Filterseiten"));
-  PageControl1->setGeometry(0, 0, 365, 325 - 41);
-
-  using Member = QCheckBox* TForm3::*;
-  struct Cell {
-    Member member;
-    const char* name;
-  };
-  // The grids of the first six pages, row by row; {} is an empty place.
-  const Cell grids[6][5][4] = {
-      {{{MEMBER(CheckBoxExe)}, {MEMBER(CheckBox2)}, {MEMBER(CheckBox8)}, {MEMBER(CheckBox12)}},
-       {{MEMBER(CheckBoxBorBak)}, {MEMBER(CheckBox3)}, {MEMBER(CheckBox7)}, {MEMBER(CheckBox13)}},
-       {{MEMBER(CheckBoxDCU)}, {MEMBER(CheckBox4)}, {MEMBER(CheckBox9)}, {MEMBER(CheckBox15)}},
-       {{MEMBER(CheckBoxBak)}, {MEMBER(CheckBox5)}, {MEMBER(CheckBox10)}, {MEMBER(CheckBox14)}},
-       {{MEMBER(CheckBox1)}, {MEMBER(CheckBox6)}, {MEMBER(CheckBox11)}, {MEMBER(CheckBox16)}}},
-      {{{MEMBER(CheckBox47)}, {MEMBER(CheckBox95)}, {MEMBER(CheckBox106)}, {MEMBER(CheckBox118)}},
-       {{MEMBER(CheckBox58)}, {MEMBER(CheckBox89)}, {MEMBER(CheckBox107)}, {MEMBER(CheckBox119)}},
-       {{MEMBER(CheckBox59)}, {MEMBER(CheckBox101)}, {MEMBER(CheckBox113)}, {}},
-       {{MEMBER(CheckBox65)}, {MEMBER(CheckBox82)}, {MEMBER(CheckBox114)}, {}},
-       {{MEMBER(CheckBox71)}, {MEMBER(CheckBox83)}, {MEMBER(CheckBox115)}, {}}},
-      {{{MEMBER(CheckBox17)}, {MEMBER(CheckBox29)}, {MEMBER(CheckBox23)}, {MEMBER(CheckBox35)}},
-       {{MEMBER(CheckBox18)}, {MEMBER(CheckBox30)}, {MEMBER(CheckBox24)}, {MEMBER(CheckBox36)}},
-       {{MEMBER(CheckBox19)}, {MEMBER(CheckBox31)}, {MEMBER(CheckBox25)}, {MEMBER(CheckBox37)}},
-       {{MEMBER(CheckBox20)}, {MEMBER(CheckBox32)}, {MEMBER(CheckBox26)}, {MEMBER(CheckBox38)}},
-       {{MEMBER(CheckBox21)}, {MEMBER(CheckBox33)}, {MEMBER(CheckBox27)}, {MEMBER(CheckBox39)}}},
-      {{{MEMBER(CheckBox52)}, {MEMBER(CheckBox53)}, {MEMBER(CheckBox64)}, {MEMBER(CheckBox46)}},
-       {{MEMBER(CheckBox51)}, {MEMBER(CheckBox54)}, {MEMBER(CheckBox63)}, {MEMBER(CheckBox45)}},
-       {{MEMBER(CheckBox50)}, {MEMBER(CheckBox55)}, {MEMBER(CheckBox62)}, {MEMBER(CheckBox44)}},
-       {{MEMBER(CheckBox49)}, {MEMBER(CheckBox56)}, {MEMBER(CheckBox61)}, {MEMBER(CheckBox43)}},
-       {{MEMBER(CheckBox48)}, {MEMBER(CheckBox57)}, {MEMBER(CheckBox60)}, {MEMBER(CheckBox42)}}},
-      {{{MEMBER(CheckBox148)}, {MEMBER(CheckBox149)}, {MEMBER(CheckBox160)}, {}},
-       {{MEMBER(CheckBox147)}, {MEMBER(CheckBox159)}, {MEMBER(CheckBox150)}, {}},
-       {{MEMBER(CheckBox146)}, {MEMBER(CheckBox151)}, {MEMBER(CheckBox158)}, {}},
-       {{MEMBER(CheckBox145)}, {MEMBER(CheckBox152)}, {}, {}},
-       {{MEMBER(CheckBox144)}, {MEMBER(CheckBox153)}, {}, {}}},
-      {{{MEMBER(CheckBox76)}, {MEMBER(CheckBox77)}, {MEMBER(CheckBox88)}, {MEMBER(CheckBox90)}},
-       {{MEMBER(CheckBox75)}, {MEMBER(CheckBox72)}, {MEMBER(CheckBox87)}, {MEMBER(CheckBox94)}},
-       {{MEMBER(CheckBox74)}, {MEMBER(CheckBox79)}, {MEMBER(CheckBox84)}, {MEMBER(CheckBox92)}},
-       {{MEMBER(CheckBox78)}, {MEMBER(CheckBox80)}, {MEMBER(CheckBox85)}, {MEMBER(CheckBox93)}},
-       {{MEMBER(CheckBox73)}, {MEMBER(CheckBox81)}, {MEMBER(CheckBox86)}, {MEMBER(CheckBox91)}}},
-  };
-  struct PageButtons {
-    QPushButton* TForm3::*none;
-    const char* noneName;
-    QPushButton* TForm3::*all;
-    const char* allName;
-    void (TForm3::*noneClick)();
-    void (TForm3::*allClick)();
-    bool allHint;
-  };
-  const std::array<PageButtons, 7> buttons{{
-      {MEMBER(BitBtn14), MEMBER(BitBtn15), &TForm3::BitBtn14Click, &TForm3::BitBtn15Click, true},
-      {MEMBER(BitBtn1), MEMBER(BitBtn2), &TForm3::BitBtn1Click, &TForm3::BitBtn2Click, true},
-      {MEMBER(BitBtn3), MEMBER(BitBtn4), &TForm3::BitBtn3Click, &TForm3::BitBtn4Click, true},
-      {MEMBER(BitBtn5), MEMBER(BitBtn6), &TForm3::BitBtn5Click, &TForm3::BitBtn6Click, true},
-      {MEMBER(BitBtn7), MEMBER(BitBtn8), &TForm3::BitBtn7Click, &TForm3::BitBtn8Click, true},
-      {MEMBER(BitBtn9), MEMBER(BitBtn10), &TForm3::BitBtn9Click, &TForm3::BitBtn10Click, false},
-      {MEMBER(BitBtn11), MEMBER(BitBtn12), &TForm3::BitBtn11Click, &TForm3::BitBtn12Click, false},
-  }};
-  auto addFoot = [&](QFrame* panel, const PageButtons& b) {
-    auto* frame = new QGroupBox(panel);
-    frame->setGeometry(kFootFrame);
-    const int right = kFootFrame.width() - 12 - kPageButton.width();
-    placeButton(b.none, b.noneName, "&Keiner", "Kein Filter dieser Seite", frame,
-                QRect(QPoint(12, kFootButtonTop), kPageButton), b.noneClick);
-    placeButton(b.all, b.allName, "&Alle", b.allHint ? "Alle Filter dieser Seite" : nullptr, frame,
-                QRect(QPoint(right, kFootButtonTop), kPageButton), b.allClick);
-    (this->*b.none)->setIcon(CheckAllPicture(false));
-    (this->*b.all)->setIcon(CheckAllPicture(true));
-  };
-
-  QFrame* panel = nullptr;
-  for (int page = Temporal1; page <= Archive; ++page) {
-    newPage(page, panel);
-    for (std::size_t r = 0; r < 5; ++r) {
-      for (std::size_t c = 0; c < 4; ++c) {
-        const Cell& cell = grids[page][r][c];
-        if (!cell.member) continue;
-        const int right = c + 1 < kGridLefts.size() ? kGridLefts[c + 1] : kPanelWidth - 6;
-        placeBox(cell.member, cell.name, page, panel, kGridLefts[c], kRowTops[r],
-                 right - kGridLefts[c] - 2);
-      }
-    }
-    addFoot(panel, buttons[static_cast<std::size_t>(page)]);
-  }
-
-  // "Sonstige": three columns of names, the size rules in a frame below the second and third.
-  newPage(Sonstige, panel);
-  const std::array<std::vector<Cell>, 3> columns{{
-      {{MEMBER(CheckBox98)},
-       {MEMBER(CheckBox96)},
-       {MEMBER(CheckBox99)},
-       {MEMBER(CheckBox97)},
-       {MEMBER(CheckBox112)}},
-      {{MEMBER(CheckBox110)}, {MEMBER(CheckBox109)}, {MEMBER(CheckBox108)}},
-      {{MEMBER(CheckBox104)}, {MEMBER(CheckBox105)}},
-  }};
-  constexpr std::array<int, 4> kColumnLefts{15, 123, 243, kPanelWidth - 6};
-  constexpr QRect kSizeFrame(115, 101, kPanelWidth - 6 - 115, 54);
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    for (std::size_t r = 0; r < columns[c].size(); ++r) {
-      // Beside the size frame the first column ends where the frame begins.
-      const bool besideFrame = kRowTops[r] + kBoxHeight > kSizeFrame.top();
-      const int right = c == 0 && besideFrame ? kSizeFrame.left() : kColumnLefts[c + 1];
-      placeBox(columns[c][r].member, columns[c][r].name, Sonstige, panel, kColumnLefts[c],
-               kRowTops[r], right - kColumnLefts[c] - 2);
-    }
-  }
-  auto* sizeFrame = new QGroupBox(panel);
-  sizeFrame->setObjectName("GroupBoxSize");
-  sizeFrame->setGeometry(kSizeFrame);
-  placeBox(MEMBER(CheckBox100), Sonstige, sizeFrame, 8, 8, sizeFrame->width() - 16);
-  placeBox(MEMBER(CheckBox116), Sonstige, sizeFrame, 8, 29, sizeFrame->width() - 16);
-  addFoot(panel, buttons[Sonstige]);
-
-  // "Eigene": the hint, then the ten box and field pairs.
-  newPage(Eigene, panel);
-  Label1 = new QLabel(QStringLiteral("Vor der Dateiendung muß ein Punkt stehen!"), panel);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(15, 8, kPanelWidth - 30, kBoxHeight);
-  struct Pair {
-    Member box;
-    const char* boxName;
-    QLineEdit* TForm3::*edit;
-    const char* editName;
-    int field;
-  };
-  const std::array<Pair, 10> pairs{{
-      {MEMBER(CheckBox22), MEMBER(Edit1), 1},
-      {MEMBER(CheckBox28), MEMBER(Edit2), 2},
-      {MEMBER(CheckBox34), MEMBER(Edit3), 3},
-      {MEMBER(CheckBox40), MEMBER(Edit4), 4},
-      {MEMBER(CheckBox41), MEMBER(Edit5), 5},
-      {MEMBER(CheckBox70), MEMBER(Edit10), 10},
-      {MEMBER(CheckBox69), MEMBER(Edit9), 9},
-      {MEMBER(CheckBox68), MEMBER(Edit8), 8},
-      {MEMBER(CheckBox67), MEMBER(Edit7), 7},
-      {MEMBER(CheckBox66), MEMBER(Edit6), 6},
-  }};
-  const QFont editFont = ArialUiFontInPoints(10);
-  QPalette editColours;
-  editColours.setColor(QPalette::Base, Qt::black);
-  editColours.setColor(QPalette::Text, Qt::white);
+void TForm3::bindUserFields() {
+  edits_ = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10};
   auto* upperCase = new UpperCase(this);
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const int left = i < 5 ? 15 : 180;
-    const int top = 34 + 24 * static_cast<int>(i % 5);
-    const Pair& pair = pairs[i];
-    // Its design caption is empty; the catalogue agrees, the field beside it says it all.
-    QCheckBox* box = placeBox(pair.box, pair.boxName, Eigene, panel, left, top + 2, kBoxHeight);
-    box->setAccessibleName(QStringLiteral("Eigene Endung %1 verwenden").arg(pair.field));
-    auto* edit = new QLineEdit(panel);
-    edit->setObjectName(pair.editName);
-    edit->setAccessibleName(QStringLiteral("Eigene Endung %1").arg(pair.field));
-    edit->setAccessibleDescription(Label1->text());
-    edit->setGeometry(left + 21, top - 1, 125, 22);
-    edit->setFont(editFont);
-    edit->setPalette(editColours);
+  for (QLineEdit* edit : edits_) {
     edit->setValidator(upperCase);
-    edit->setText(QStringLiteral("."));  // the design text; loading replaces it
     connect(edit, &QLineEdit::textChanged, this, [this] { ++revision_; });
-    this->*pair.edit = edit;
-    edits_[static_cast<std::size_t>(pair.field - 1)] = edit;
   }
-  auto* foot = new QGroupBox(panel);
-  foot->setGeometry(kFootFrame);
-  placeButton(
-      MEMBER(BitBtn13), "&Keiner", "Kein Filter dieser Seite", foot,
-      QRect(QPoint((kFootFrame.width() - kPageButton.width()) / 2, kFootButtonTop), kPageButton),
-      &TForm3::BitBtn13Click);
-  BitBtn13->setIcon(CheckAllPicture(false));
 }
-
-#undef MEMBER
 
 void TForm3::setPage(int page, bool checked) {
   for (QCheckBox* box : pageBoxes_.at(static_cast<std::size_t>(page))) box->setChecked(checked);

@@ -35,6 +35,18 @@ QFont inPoints(QFont font, int points) {
 
 }  // namespace
 
+void InstallUiFontStandIns() {
+  static const bool installed = [] {
+    for (const QFont& font : {classic(), arial()}) {
+      QStringList standIns = font.families();
+      const QString face = standIns.takeFirst();
+      if (QFont::substitutes(face).isEmpty()) QFont::insertSubstitutions(face, standIns);
+    }
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
 QFont ClassicUiFont(int pixels) {
   return inPixels(classic(), pixels);
 }

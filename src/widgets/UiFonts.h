@@ -4,6 +4,10 @@
 
 #include <QFont>
 
+// Lets the faces named in designed forms ("MS Sans Serif", "Arial") fall back on the same
+// stand-ins as the functions below. Call before a form sets its fonts; calling again is harmless.
+void InstallUiFontStandIns();
+
 // The classic dialog face: captions, menus, buttons.
 QFont ClassicUiFont(int pixels);
 QFont ClassicUiFontInPoints(int points);

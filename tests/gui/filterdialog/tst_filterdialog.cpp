@@ -276,6 +276,35 @@ class FilterDialogTest : public QObject {
              QString("*.~*"));
   }
 
+  // A designed form adds its pages bare and gives their titles afterwards: the tabs follow.
+  void tabsFollowTheirPagesTitles() {
+    PageControl pages;
+    pages.resize(200, 100);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    second->setWindowTitle("Vorher");
+    QCOMPARE(pages.addPage(first), 0);
+    QCOMPARE(pages.addPage(second), 1);
+    QCOMPARE(pages.tabText(0), QString());
+    QCOMPARE(pages.tabText(1), QString("Vorher"));
+    const int narrow = pages.tabRect(1).width();
+    first->setWindowTitle("&Erste");
+    second->setWindowTitle("Zweite Seite");
+    QCOMPARE(pages.tabText(0), QString("&Erste"));
+    QCOMPARE(pages.tabText(1), QString("Zweite Seite"));
+    QVERIFY(pages.tabRect(1).width() > narrow);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&pages);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QString("Erste"));
+    const int plain = pages.tabRect(0).width();
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    pages.setTabIcon(0, QIcon(picture));
+    QVERIFY(!pages.tabIcon(0).isNull());
+    QVERIFY(pages.tabRect(0).width() > plain);
+    pages.setTabIcon(5, QIcon(picture));  // no such tab: nothing happens
+    QCOMPARE(pages.count(), 2);
+  }
+
   // Places on the pages' panels, as the user finds them.
   void boxesStandAtTheirGridPlaces_data() {
     QTest::addColumn<QString>("box");
