@@ -3,43 +3,15 @@
 // information as a two-column list.
 
 #include <QDialog>
-#include <QPixmap>
-#include <QTableWidget>
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class QTabWidget;
+#include "aboutbox/HotTrackList.h"
+#include "ui_Unit1.h"
 
-// A read-only list whose row under the pointer is underlined, with a hand pointer over it.
-class HotTrackList : public QTableWidget {
-  Q_OBJECT
- public:
-  explicit HotTrackList(QWidget* parent = nullptr);
-  int hotRow() const { return hotRow_; }
-
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
-
- private:
-  void setHotRow(int row);
-  int hotRow_ = -1;
-};
-
-class TAboutBox : public QDialog {
+// The controls and their places are designed in Unit1.ui; each is a member named like its control.
+class TAboutBox : public QDialog, public Ui::TAboutBox {
   Q_OBJECT
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
-
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;
-  QFrame* Panel1;
-  QLabel* Image1;
-  QLabel* Label1;
-  QWidget* TabSheet2;
-  HotTrackList* ListView1;
-  QPushButton* Button1;
 
   void setVisible(bool visible) override;
 

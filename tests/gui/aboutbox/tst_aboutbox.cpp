@@ -42,6 +42,9 @@ class AboutBoxTest : public QObject {
     QCOMPARE(values[5], QString("1.2.2.3"));
     QCOMPARE(values[6], QString("Mosswick"));
     for (const QString& value : values) QVERIFY(!value.isEmpty());
+    // The heading in the list's face, 11 pixels, as the rows.
+    QCOMPARE(list->horizontalHeader()->font(), list->font());
+    QCOMPARE(list->font().pixelSize(), 11);
 
     // Each column as wide as the wider of its heading and its widest cell.
     const QHeaderView* header = list->horizontalHeader();
