@@ -105,6 +105,20 @@ void collect(QAccessibleInterface* iface, QList<QAccessibleInterface*>& into) {
   }
 }
 
+// What a screen reader is told, as the accessibility bridge passes it on.
+QList<QAccessibleEvent*> announced;
+void recordAnnouncement(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::StateChanged) {
+    auto* change = static_cast<QAccessibleStateChangeEvent*>(event);
+    announced << new QAccessibleStateChangeEvent(change->accessibleInterface(),
+                                                 change->changedStates());
+  } else if (event->object()) {
+    auto* copy = new QAccessibleEvent(event->object(), event->type());
+    copy->setChild(event->child());
+    announced << copy;
+  }
+}
+
 }  // namespace
 
 class FilterDialogTest : public QObject {
@@ -231,6 +245,46 @@ class FilterDialogTest : public QObject {
     QCOMPARE(list->focusChild(), list->child(3));
     QVERIFY(list->child(3)->state().focused);
     QVERIFY(!list->child(2)->state().focused);
+  }
+
+  // A new page is announced: the tabs whose selection changed, the selection, and the focus
+  // where the list has it. Needs a bridge: run on a display with an accessibility bus.
+  void tabChangesAreAnnounced() {
+    if (QGuiApplication::platformName() == "offscreen")
+      QSKIP("no accessibility bridge offscreen; ctest runs this as tst_filterdialog_a11y");
+    QTRY_VERIFY2(QAccessible::isActive(), "no accessibility bus; run through on-display.sh a11y");
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PageControl* pages = form.PageControl1;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages);
+    qDeleteAll(announced);
+    announced.clear();
+    QAccessible::installUpdateHandler(recordAnnouncement);
+    pages->setCurrentIndex(5);
+    form.activateWindow();
+    QTRY_VERIFY(form.isActiveWindow());
+    pages->setFocus();
+    QTest::keyClick(pages, Qt::Key_Right);
+    QAccessible::installUpdateHandler(nullptr);
+    QCOMPARE(pages->currentIndex(), 6);
+
+    QList<QAccessibleInterface*> selectionChanged;
+    QList<int> selected, focused;
+    for (QAccessibleEvent* e : std::as_const(announced)) {
+      if (e->type() == QAccessible::StateChanged &&
+          static_cast<QAccessibleStateChangeEvent*>(e)->changedStates().selected)
+        selectionChanged << e->accessibleInterface();
+      if (e->object() == pages && e->type() == QAccessible::Selection) selected << e->child();
+      if (e->object() == pages && e->type() == QAccessible::Focus) focused << e->child();
+    }
+    QCOMPARE(selectionChanged, (QList<QAccessibleInterface*>{list->child(0), list->child(5),
+                                                             list->child(5), list->child(6)}));
+    QCOMPARE(selected, (QList<int>{5, 6}));
+    QVERIFY(focused.contains(5));  // the list took the focus on the page shown
+    QCOMPARE(focused.last(), 6);
+    qDeleteAll(announced);
+    announced.clear();
   }
 
   // Every control a user can reach with the keyboard has a name in words, without "&"; the own
