@@ -124,8 +124,7 @@ int main(int argc, char* argv[]) {
   const double removeMs = msSince(timer) / removals;
   const bool marksInStep = list.markedCount() == list.size();
 
-  std::printf("rows                         %zu (record %zu bytes + path)\n", rows,
-              sizeof(mosswick::FoundFileEntry));
+  std::printf("rows                         %zu\n", rows);
   std::printf("records alone (reference)    %.1f MiB, %.0f bytes/row\n",
               double(rssRecords - rssStart) / 1024, double(rssRecords - rssStart) * 1024 / rows);
   std::printf("records + rows in the view   %.1f MiB, %.0f bytes/row (view: %.1f bytes/row)\n",

@@ -94,9 +94,8 @@ QString dateWithoutTime(std::int64_t mtime, const mosswick::DateTimeFormats& for
   return listText(mosswick::FormatDateTimePicture(mosswick::LocalDateTime(mtime), picture));
 }
 
-FoundFileCells foundFileCells(const mosswick::FoundFileEntry& entry, const QRect& row, int w0,
-                              int w1, int w2, const mosswick::DateTimeFormats& formats,
-                              const QFont& font) {
+FoundFileCells foundFileCells(const mosswick::FoundFile& entry, const QRect& row, int w0, int w1,
+                              int w2, const mosswick::DateTimeFormats& formats, const QFont& font) {
   FoundFileCells cells;
   cells.rects = foundFileRects(row, w0, w1, w2);
   cells.texts = {listText(entry.name()), listText(entry.directory()),
@@ -128,7 +127,7 @@ FoundFilesDelegate::FoundFilesDelegate(const QHeaderView* header, QObject* paren
 void FoundFilesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
   const auto* model = qobject_cast<const FoundFilesModel*>(index.model());
-  const mosswick::FoundFileEntry* entry = model ? model->entry(index.row()) : nullptr;
+  const std::optional<mosswick::FoundFile> entry = model ? model->entry(index.row()) : std::nullopt;
   if (!entry) return;
 
   // Marked rows in the system's highlight colours whether or not the list has the focus.

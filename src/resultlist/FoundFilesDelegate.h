@@ -41,9 +41,8 @@ QString dateWithoutTime(std::int64_t mtime, const mosswick::DateTimeFormats& for
                         bool twoDigitYear);
 
 std::array<QRect, 4> foundFileRects(const QRect& row, int w0, int w1, int w2);
-FoundFileCells foundFileCells(const mosswick::FoundFileEntry& entry, const QRect& row, int w0,
-                              int w1, int w2, const mosswick::DateTimeFormats& formats,
-                              const QFont& font);
+FoundFileCells foundFileCells(const mosswick::FoundFile& entry, const QRect& row, int w0, int w1,
+                              int w2, const mosswick::DateTimeFormats& formats, const QFont& font);
 
 class FoundFilesDelegate : public QStyledItemDelegate {
   Q_OBJECT

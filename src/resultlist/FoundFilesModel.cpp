@@ -27,13 +27,12 @@ int FoundFilesModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(announced_);
 }
 
-const mosswick::FoundFileEntry* FoundFilesModel::entry(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return nullptr;
-  return &list_.at(static_cast<std::size_t>(row));
+std::optional<mosswick::FoundFile> FoundFilesModel::entry(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return std::nullopt;
+  return list_.at(static_cast<std::size_t>(row));
 }
 
-QString entryToolTip(const mosswick::FoundFileEntry& entry,
-                     const mosswick::DateTimeFormats& formats) {
+QString entryToolTip(const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
   const QString lines[] = {
       QStringLiteral("Name: ") + listText(entry.name()),
       QStringLiteral("Pfad: ") + listText(entry.directory()),
@@ -51,7 +50,7 @@ QString entryToolTip(const mosswick::FoundFileEntry& entry,
 
 QVariant FoundFilesModel::data(const QModelIndex& index, int role) const {
   if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
-  const mosswick::FoundFileEntry* found = entry(index.row());
+  const std::optional<mosswick::FoundFile> found = entry(index.row());
   if (!found) return {};
   if (role == Qt::ToolTipRole) return entryToolTip(*found, formats_);
   return listText(found->name());

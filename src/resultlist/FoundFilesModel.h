@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "scan/FoundFiles.h"
@@ -15,8 +16,7 @@
 // entry stays on its one line.
 QString listText(std::string_view bytes);
 // A row's tool tip: the whole name, directory, size and date, one line each, as rich text.
-QString entryToolTip(const mosswick::FoundFileEntry& entry,
-                     const mosswick::DateTimeFormats& formats);
+QString entryToolTip(const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats);
 
 class FoundFilesModel : public QAbstractListModel, private mosswick::FoundFileList::Observer {
   Q_OBJECT
@@ -34,8 +34,8 @@ class FoundFilesModel : public QAbstractListModel, private mosswick::FoundFileLi
 
   mosswick::FoundFileList& list() const { return list_; }
   const mosswick::DateTimeFormats& formats() const { return formats_; }
-  // Null for a row the list no longer holds.
-  const mosswick::FoundFileEntry* entry(int row) const;
+  // Empty for a row the list no longer holds.
+  std::optional<mosswick::FoundFile> entry(int row) const;
   // True while the list removes an entry or is cleared: selection changes then come from the
   // program, not from the user.
   bool changingRows() const { return changingRows_; }

@@ -69,12 +69,12 @@ void Run(FoundFileList& list, DeletionHost& host, Visit visit) {
     const std::size_t lower = LowerBound(list, hint, bound);
     if (lower == 0) break;
     std::size_t index = lower - 1;
-    const FoundFileEntry& entry = list.at(index);
+    const FoundFile entry = list.at(index);
     const std::uint64_t serial = entry.serial;
     bound = serial;
     hint = index;
     if (visit == Visit::Marked && !entry.marked) continue;
-    const std::string path = entry.path;
+    const std::string path = entry.path();
 
     if (!all && host.askBeforeDelete()) {
       if (visit == Visit::Marked) {

@@ -84,8 +84,7 @@ int OpenDirectory(std::string_view directory) {
 // a handle. The inode change time is not compared: renaming, chmod or a new hard link change it
 // for the very same file, and where birth times are missing it counts whole seconds only, as the
 // modification time does.
-bool SameFile(const FoundFileEntry& entry, const struct statx& st, int directory,
-              const char* leaf) {
+bool SameFile(const FoundFile& entry, const struct statx& st, int directory, const char* leaf) {
   if (static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)) != entry.device ||
       st.stx_ino != entry.inode)
     return false;
@@ -98,19 +97,19 @@ bool SameFile(const FoundFileEntry& entry, const struct statx& st, int directory
 
 }  // namespace
 
-RemoveOutcome RemoveListedFile(const FoundFileEntry& entry) {
-  if (entry.nameOffset > entry.path.size()) return RemoveOutcome::BadEntry;
+RemoveOutcome RemoveListedFile(const FoundFile& entry) {
   const std::string_view directory = entry.directory();
   const std::string_view name = entry.name();
   if (directory.empty() || directory.front() != '/' || directory.back() != '/' || name.empty() ||
       name == "." || name == ".." || name.find('/') != std::string_view::npos ||
-      entry.path.find('\0') != std::string::npos)
+      directory.find('\0') != std::string_view::npos || name.find('\0') != std::string_view::npos)
     return RemoveOutcome::BadEntry;
 
   const Descriptor current(OpenDirectory(directory));
   if (current.get() < 0) return RemoveOutcome::DirectoryUnreachable;
 
-  const char* const leaf = entry.path.c_str() + entry.nameOffset;
+  const std::string name0(name);  // as a C string
+  const char* const leaf = name0.c_str();
   struct statx st;
   if (::statx(current.get(), leaf, AT_SYMLINK_NOFOLLOW, kStatxMask, &st) != 0)
     return errno == ENOENT ? RemoveOutcome::Missing : RemoveOutcome::DirectoryUnreachable;

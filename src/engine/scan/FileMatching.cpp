@@ -149,17 +149,14 @@ void FileMatcher::sortRows(MatchedRows& rows) {
 
 void AddFoundFile(std::string_view directory, std::string_view name, const EntryStatus& status,
                   FoundFileList& found) {
-  FoundFileEntry entry;
-  entry.path.reserve(directory.size() + name.size());
-  entry.path.append(directory).append(name);
-  entry.nameOffset = static_cast<std::uint32_t>(directory.size());
-  entry.size = status.size;
-  entry.mtime = status.mtime;
-  entry.device = status.device;
-  entry.inode = status.inode;
-  entry.birth = status.birth;
-  entry.handle = status.handle;
-  found.append(std::move(entry));
+  FoundFileFacts facts;
+  facts.size = status.size;
+  facts.mtime = status.mtime;
+  facts.device = status.device;
+  facts.inode = status.inode;
+  facts.birth = status.birth;
+  facts.handle = status.handle;
+  found.append(directory, name, facts);
 }
 
 void FileChecker::check(const DirectoryHandle& dir, std::string_view directory,

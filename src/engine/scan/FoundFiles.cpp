@@ -1,22 +1,235 @@
 #include "scan/FoundFiles.h"
 
-#include <utility>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 
 namespace mosswick {
 
-void FoundFileList::append(FoundFileEntry entry) {
-  entry.serial = nextSerial_++;
-  if (entry.marked) {
-    ++markedCount_;
-    markedBytes_ += entry.size;
+namespace {
+
+// A record: three bytes of head (bit 0 the mark, then a 3-bit width code for each number in
+// the order below), the numbers in as many little-endian bytes as their codes say, the name's
+// length (7 bits a byte) and the name's bytes. A directory: a byte with the device's width
+// code, the device, the path's length and the path's bytes.
+constexpr unsigned kMarkBit = 1;
+enum Field { kDirectory, kSize, kMtime, kInode, kBirth, kHandle, kFieldCount };
+constexpr unsigned kHeadBytes = 3;
+constexpr unsigned char kWidths[8] = {0, 1, 2, 3, 4, 5, 6, 8};
+
+unsigned WidthCode(std::uint64_t value) {
+  unsigned bytes = 0;
+  while (bytes < 8 && (value >> (8 * bytes)) != 0) ++bytes;
+  return bytes >= 7 ? 7 : bytes;  // seven bytes are stored as eight
+}
+
+// Signed numbers small in either direction stay short.
+std::uint64_t ZigZag(std::int64_t value) {
+  return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+std::int64_t UnZigZag(std::uint64_t value) {
+  return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+
+void PutNumber(std::vector<unsigned char>& out, std::uint64_t value, unsigned code) {
+  for (unsigned i = 0; i < kWidths[code]; ++i)
+    out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+std::uint64_t GetNumber(const unsigned char*& at, unsigned code) {
+  std::uint64_t value = 0;
+  for (unsigned i = 0; i < kWidths[code]; ++i) value |= std::uint64_t{at[i]} << (8 * i);
+  at += kWidths[code];
+  return value;
+}
+
+void PutLength(std::vector<unsigned char>& out, std::size_t length) {
+  while (length >= 0x80) {
+    out.push_back(static_cast<unsigned char>(length | 0x80));
+    length >>= 7;
   }
-  if (gapLength() > 0 && gapEnd_ == records_.size()) {
-    records_[gapBegin_++] = std::move(entry);
-    if (gapBegin_ == gapEnd_) gapBegin_ = gapEnd_ = records_.size();
+  out.push_back(static_cast<unsigned char>(length));
+}
+
+std::size_t GetLength(const unsigned char*& at) {
+  std::size_t length = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const unsigned char byte = *at++;
+    length |= std::size_t{byte & 0x7fu} << shift;
+    if (!(byte & 0x80)) return length;
+  }
+}
+
+std::string_view Text(const unsigned char* at, std::size_t length) {
+  return {reinterpret_cast<const char*>(at), length};
+}
+
+std::uint32_t Head(const unsigned char* record) {
+  return record[0] | (std::uint32_t{record[1]} << 8) | (std::uint32_t{record[2]} << 16);
+}
+
+unsigned CodeOf(std::uint32_t head, Field field) {
+  return (head >> (1 + 3 * field)) & 7u;
+}
+
+// The size is all a mark needs: read it without the rest.
+std::int64_t SizeOf(const unsigned char* record) {
+  const std::uint32_t head = Head(record);
+  const unsigned char* at = record + kHeadBytes + kWidths[CodeOf(head, kDirectory)];
+  return UnZigZag(GetNumber(at, CodeOf(head, kSize)));
+}
+
+// Offsets are 32 bits wide; the list refuses to grow beyond what they reach.
+std::uint32_t CheckedOffset(std::size_t offset, std::size_t adding) {
+  if (adding > std::numeric_limits<std::uint32_t>::max() - offset)
+    throw std::length_error("found-file list full");
+  return static_cast<std::uint32_t>(offset);
+}
+
+}  // namespace
+
+std::string FoundFile::path() const {
+  std::string text;
+  text.reserve(directory_.size() + name_.size());
+  return text.append(directory_).append(name_);
+}
+
+FoundFileEntry::FoundFileEntry(const FoundFile& file)
+    : FoundFileFacts(file),
+      path(file.path()),
+      nameOffset(static_cast<std::uint32_t>(file.directory().size())),
+      marked(file.marked) {}
+
+std::string_view FoundFileEntry::name() const {
+  return nameOffset > path.size() ? std::string_view() : std::string_view(path).substr(nameOffset);
+}
+
+std::string_view FoundFileEntry::directory() const {
+  return nameOffset > path.size() ? std::string_view()
+                                  : std::string_view(path).substr(0, nameOffset);
+}
+
+FoundFileEntry::operator FoundFile() const {
+  FoundFile view;
+  static_cast<FoundFileFacts&>(view) = *this;
+  view.marked = marked;
+  view.directory_ = directory();
+  view.name_ = name();
+  return view;
+}
+
+std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint64_t device) {
+  const auto matches = [&](std::uint32_t number) {
+    const unsigned char* at = directoryBytes_.data() + directories_[number];
+    const unsigned code = *at++;
+    if (GetNumber(at, code) != device) return false;
+    const std::size_t length = GetLength(at);
+    return Text(at, length) == directory;
+  };
+  if (lastDirectory_ < directories_.size() && matches(lastDirectory_)) return lastDirectory_;
+
+  const std::size_t hash =
+      std::hash<std::string_view>{}(directory) ^ (device * 0x9e3779b97f4a7c15u);
+  if (directorySlots_.empty()) directorySlots_.assign(1024, 0);
+  const std::size_t mask = directorySlots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; directorySlots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t number = directorySlots_[slot] - 1;
+    if (matches(number)) return lastDirectory_ = number;
+  }
+
+  const std::uint32_t number = CheckedOffset(directories_.size(), 1);
+  directories_.push_back(CheckedOffset(directoryBytes_.size(), directory.size() + 16));
+  const unsigned code = WidthCode(device);
+  directoryBytes_.push_back(static_cast<unsigned char>(code));
+  PutNumber(directoryBytes_, device, code);
+  PutLength(directoryBytes_, directory.size());
+  directoryBytes_.insert(directoryBytes_.end(), directory.begin(), directory.end());
+  directorySlots_[slot] = number + 1;
+  // At most three quarters full, so a search ends soon at a free slot.
+  if (directories_.size() * 4 > directorySlots_.size() * 3) growDirectorySlots();
+  return lastDirectory_ = number;
+}
+
+void FoundFileList::growDirectorySlots() {
+  std::vector<std::uint32_t> slots(directorySlots_.size() * 2, 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::uint32_t number = 0; number < directories_.size(); ++number) {
+    const unsigned char* at = directoryBytes_.data() + directories_[number];
+    const unsigned code = *at++;
+    const std::uint64_t device = GetNumber(at, code);
+    const std::size_t length = GetLength(at);
+    const std::size_t hash =
+        std::hash<std::string_view>{}(Text(at, length)) ^ (device * 0x9e3779b97f4a7c15u);
+    std::size_t slot = hash & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = number + 1;
+  }
+  directorySlots_.swap(slots);
+}
+
+void FoundFileList::append(std::string_view directory, std::string_view name,
+                           const FoundFileFacts& facts, bool marked) {
+  const std::uint64_t values[kFieldCount] = {directoryFor(directory, facts.device),
+                                             ZigZag(facts.size),
+                                             ZigZag(facts.mtime),
+                                             facts.inode,
+                                             ZigZag(facts.birth),
+                                             facts.handle};
+  std::uint32_t head = marked ? kMarkBit : 0;
+  for (unsigned field = 0; field < kFieldCount; ++field)
+    head |= WidthCode(values[field]) << (1 + 3 * field);
+
+  const std::uint32_t offset =
+      CheckedOffset(records_.size(), kHeadBytes + 8 * kFieldCount + 10 + name.size());
+  records_.push_back(static_cast<unsigned char>(head));
+  records_.push_back(static_cast<unsigned char>(head >> 8));
+  records_.push_back(static_cast<unsigned char>(head >> 16));
+  for (unsigned field = 0; field < kFieldCount; ++field)
+    PutNumber(records_, values[field], CodeOf(head, static_cast<Field>(field)));
+  PutLength(records_, name.size());
+  records_.insert(records_.end(), name.begin(), name.end());
+
+  if (marked) {
+    ++markedCount_;
+    markedBytes_ += facts.size;
+  }
+  if (gapLength() > 0 && gapEnd_ == index_.size()) {
+    index_[gapBegin_++] = offset;
+    if (gapBegin_ == gapEnd_) gapBegin_ = gapEnd_ = index_.size();
     return;
   }
-  records_.push_back(std::move(entry));
-  if (gapLength() == 0) gapBegin_ = gapEnd_ = records_.size();
+  index_.push_back(offset);
+  if (gapLength() == 0) gapBegin_ = gapEnd_ = index_.size();
+}
+
+void FoundFileList::append(const FoundFileEntry& entry) {
+  append(entry.directory(), entry.name(), entry, entry.marked);
+}
+
+FoundFile FoundFileList::at(std::size_t index) const {
+  const std::uint32_t offset = offsetOf(index);
+  const unsigned char* at = records_.data() + offset;
+  const std::uint32_t head = Head(at);
+  at += kHeadBytes;
+  FoundFile file;
+  file.marked = (head & kMarkBit) != 0;
+  file.serial = serialAt(offset);
+  const std::uint64_t directory = GetNumber(at, CodeOf(head, kDirectory));
+  file.size = UnZigZag(GetNumber(at, CodeOf(head, kSize)));
+  file.mtime = UnZigZag(GetNumber(at, CodeOf(head, kMtime)));
+  file.inode = GetNumber(at, CodeOf(head, kInode));
+  file.birth = UnZigZag(GetNumber(at, CodeOf(head, kBirth)));
+  file.handle = GetNumber(at, CodeOf(head, kHandle));
+  const std::size_t nameLength = GetLength(at);
+  file.name_ = Text(at, nameLength);
+
+  const unsigned char* place = directoryBytes_.data() + directories_[directory];
+  const unsigned code = *place++;
+  file.device = GetNumber(place, code);
+  const std::size_t directoryLength = GetLength(place);
+  file.directory_ = Text(place, directoryLength);
+  return file;
 }
 
 void FoundFileList::moveGapTo(std::size_t index) {
@@ -25,42 +238,52 @@ void FoundFileList::moveGapTo(std::size_t index) {
     gapBegin_ = gapEnd_ = index;
     return;
   }
-  while (gapBegin_ > index) records_[--gapEnd_] = std::move(records_[--gapBegin_]);
-  while (gapBegin_ < index) records_[gapBegin_++] = std::move(records_[gapEnd_++]);
+  while (gapBegin_ > index) index_[--gapEnd_] = index_[--gapBegin_];
+  while (gapBegin_ < index) index_[gapBegin_++] = index_[gapEnd_++];
 }
 
 void FoundFileList::remove(std::size_t index) {
   if (observer_) observer_->beforeRemove(index);
   moveGapTo(index + 1);
-  FoundFileEntry& gone = records_[--gapBegin_];
-  if (gone.marked) {
+  const unsigned char* gone = records_.data() + index_[--gapBegin_];
+  if (gone[0] & kMarkBit) {
     --markedCount_;
-    markedBytes_ -= gone.size;
+    markedBytes_ -= SizeOf(gone);
   }
-  gone = FoundFileEntry{};
   if (observer_) observer_->afterRemove(index);
 }
 
 void FoundFileList::clear() {
   if (observer_) observer_->beforeClear();
-  records_.clear();
-  records_.shrink_to_fit();
+  serialBase_ += records_.size();
+  // Handed back, not kept: a million entries' worth is no small sum.
+  std::vector<unsigned char>().swap(records_);
+  std::vector<std::uint32_t>().swap(index_);
+  std::vector<unsigned char>().swap(directoryBytes_);
+  std::vector<std::uint32_t>().swap(directories_);
+  std::vector<std::uint32_t>().swap(directorySlots_);
+  lastDirectory_ = 0xffffffffu;
   gapBegin_ = gapEnd_ = 0;
   markedCount_ = 0;
   markedBytes_ = 0;
   if (observer_) observer_->afterClear();
 }
 
+bool FoundFileList::isMarked(std::size_t index) const {
+  return (records_[offsetOf(index)] & kMarkBit) != 0;
+}
+
 void FoundFileList::setMarked(std::size_t index, bool marked) {
-  FoundFileEntry& entry = records_[physical(index)];
-  if (entry.marked == marked) return;
-  entry.marked = marked;
+  unsigned char* const record = records_.data() + offsetOf(index);
+  if (((record[0] & kMarkBit) != 0) == marked) return;
+  record[0] ^= kMarkBit;
+  const std::int64_t size = SizeOf(record);
   if (marked) {
     ++markedCount_;
-    markedBytes_ += entry.size;
+    markedBytes_ += size;
   } else {
     --markedCount_;
-    markedBytes_ -= entry.size;
+    markedBytes_ -= size;
   }
 }
 
@@ -72,7 +295,7 @@ std::size_t FoundFileList::lowerBoundSerial(std::uint64_t serial) const {
   std::size_t low = 0, high = size();
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    if (at(mid).serial < serial)
+    if (serialAt(offsetOf(mid)) < serial)
       low = mid + 1;
     else
       high = mid;

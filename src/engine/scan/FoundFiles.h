@@ -1,6 +1,8 @@
 #pragma once
-// The result list: found files as compact records in the order found, with their marks and the
-// marked count and size kept up to date from every change of a mark.
+// The result list: found files in the order found, with their marks and the marked count and
+// size kept up to date from every change of a mark. A million entries must fit in little
+// memory, so the list keeps each directory's path once, and each entry as a small packed record
+// (its name and only as many bytes of each number as the value needs).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +12,9 @@
 
 namespace mosswick {
 
-struct FoundFileEntry {
-  std::string path;              // directory (ending in '/') + name: the exact bytes the walk saw
-  std::uint32_t nameOffset = 0;  // where the name starts in path
-  bool marked = false;
+// What the walk records of a file besides its path: enough to tell later whether a name still
+// refers to the very file that was found.
+struct FoundFileFacts {
   std::int64_t size = 0;   // true 64-bit size in bytes
   std::int64_t mtime = 0;  // last write, seconds since the epoch
   std::uint64_t device = 0;
@@ -22,10 +23,37 @@ struct FoundFileEntry {
   // Where there is no birth time: a digest of the file system's handle for the file (inode
   // and generation number); 0 where it gives none either.
   std::uint64_t handle = 0;
+};
+
+// One entry as the list hands it out. The texts point into the list: valid until it changes.
+struct FoundFile : FoundFileFacts {
+  bool marked = false;
   std::uint64_t serial = 0;  // set by the list; grows with every append, never reused
 
-  std::string_view name() const { return std::string_view(path).substr(nameOffset); }
-  std::string_view directory() const { return std::string_view(path).substr(0, nameOffset); }
+  std::string_view name() const { return name_; }
+  std::string_view directory() const { return directory_; }  // ends with the separator
+  std::string path() const;                                  // directory + name
+
+ private:
+  friend class FoundFileList;
+  friend struct FoundFileEntry;
+  std::string_view directory_;
+  std::string_view name_;
+};
+
+// A found file that owns its path: what tests and benchmarks build and hand to append.
+struct FoundFileEntry : FoundFileFacts {
+  std::string path;              // directory + name: the exact bytes the walk saw
+  std::uint32_t nameOffset = 0;  // where the name starts in path
+  bool marked = false;
+
+  FoundFileEntry() = default;
+  explicit FoundFileEntry(const FoundFile& file);  // a copy that outlives the list's changes
+
+  std::string_view name() const;
+  std::string_view directory() const;
+  // A view of this entry (serial 0); an offset beyond the path gives empty texts.
+  operator FoundFile() const;  // NOLINT(google-explicit-constructor): a view, like string_view
 };
 
 class FoundFileList {
@@ -43,16 +71,18 @@ class FoundFileList {
 
   void setObserver(Observer* observer) { observer_ = observer; }
 
-  std::size_t size() const { return records_.size() - gapLength(); }
+  std::size_t size() const { return index_.size() - gapLength(); }
   bool empty() const { return size() == 0; }
-  const FoundFileEntry& at(std::size_t index) const { return records_[physical(index)]; }
+  FoundFile at(std::size_t index) const;
 
-  void append(FoundFileEntry entry);
+  void append(std::string_view directory, std::string_view name, const FoundFileFacts& facts,
+              bool marked = false);
+  void append(const FoundFileEntry& entry);
   // Cheap when entries are removed from the last to the first, as deletion runs do.
   void remove(std::size_t index);
   void clear();
 
-  bool isMarked(std::size_t index) const { return at(index).marked; }
+  bool isMarked(std::size_t index) const;
   void setMarked(std::size_t index, bool marked);
   void setAllMarked(bool marked);
 
@@ -61,22 +91,34 @@ class FoundFileList {
 
   // Index of the first entry whose serial is not below the given one (size() if none).
   std::size_t lowerBoundSerial(std::uint64_t serial) const;
-  std::uint64_t nextSerial() const { return nextSerial_; }
+  std::uint64_t nextSerial() const { return serialBase_ + records_.size(); }
 
  private:
   std::size_t gapLength() const { return gapEnd_ - gapBegin_; }
   std::size_t physical(std::size_t index) const {
     return index < gapBegin_ ? index : index + gapLength();
   }
+  std::uint32_t offsetOf(std::size_t index) const { return index_[physical(index)]; }
+  std::uint64_t serialAt(std::uint32_t offset) const { return serialBase_ + offset; }
   void moveGapTo(std::size_t index);
+  std::uint32_t directoryFor(std::string_view directory, std::uint64_t device);
+  void growDirectorySlots();
 
-  // A gap buffer: records_[gapBegin_, gapEnd_) hold no entries.
-  std::vector<FoundFileEntry> records_;
+  // Records, packed one after the other in the order appended; removed ones stay until
+  // clear(). A record's offset gives the entry's serial, so serials need no room of their own.
+  std::vector<unsigned char> records_;
+  // Offsets of the entries' records as a gap buffer: index_[gapBegin_, gapEnd_) hold none.
+  std::vector<std::uint32_t> index_;
   std::size_t gapBegin_ = 0;
   std::size_t gapEnd_ = 0;
+  // Directories once each (device, then path), found again through an open hash table.
+  std::vector<unsigned char> directoryBytes_;
+  std::vector<std::uint32_t> directories_;     // offsets into directoryBytes_
+  std::vector<std::uint32_t> directorySlots_;  // directory number + 1; 0 is free
+  std::uint32_t lastDirectory_ = 0xffffffffu;  // the walk adds a directory's files in a row
   std::size_t markedCount_ = 0;
   std::int64_t markedBytes_ = 0;
-  std::uint64_t nextSerial_ = 1;
+  std::uint64_t serialBase_ = 1;
   Observer* observer_ = nullptr;
 };
 

@@ -147,9 +147,9 @@ std::string DateField(std::int64_t mtime, const DateTimeFormats& formats) {
                     FormatDateTimePicture(value, PictureWithoutSeconds(formats.longTime)));
 }
 
-std::string FoundFileText(const FoundFileEntry& entry, const DateTimeFormats& formats) {
+std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats) {
   std::string text;
-  text.reserve(entry.path.size() + 32);
+  text.reserve(entry.directory().size() + entry.name().size() + 32);
   text += entry.name();
   text += kFieldSeparator;
   text += entry.directory();

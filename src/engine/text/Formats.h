@@ -9,7 +9,7 @@
 
 namespace mosswick {
 
-struct FoundFileEntry;
+struct FoundFile;
 class FoundFileList;
 
 struct DateTimeFormats {
@@ -38,7 +38,7 @@ std::string DateTimeToText(const DateTime& value, const DateTimeFormats& formats
 // ASCII lower-cased. Midnight shows its time too ("01.02.2024 00:00").
 std::string DateField(std::int64_t mtime, const DateTimeFormats& formats);
 // name, directory, size, date with 0x01 between them, ASCII lower-cased: the list's entry text.
-std::string FoundFileText(const FoundFileEntry& entry, const DateTimeFormats& formats);
+std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats);
 // Label3D9: the marked entries' total size in KB (truncated), "#,##0".
 std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats);
 

@@ -106,12 +106,12 @@ bool MarkForDeletion(HANDLE file) {
 
 }  // namespace
 
-RemoveOutcome RemoveListedFile(const FoundFileEntry& entry) {
-  if (entry.nameOffset > entry.path.size()) return RemoveOutcome::BadEntry;
+RemoveOutcome RemoveListedFile(const FoundFile& entry) {
   const std::string_view name = entry.name();
   std::wstring directory, wideName;
   if (!WideFromText(entry.directory(), directory) || !WideFromText(name, wideName) ||
-      entry.path.find('\0') != std::string::npos || name.empty() || name == "." || name == ".." ||
+      entry.directory().find('\0') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos || name.empty() || name == "." || name == ".." ||
       name.find_first_of("\\/") != std::string_view::npos || directory.empty() ||
       directory.back() != L'\\' || directory.find(L'/') != std::wstring::npos)
     return RemoveOutcome::BadEntry;

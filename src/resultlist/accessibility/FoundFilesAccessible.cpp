@@ -232,7 +232,7 @@ QAccessibleInterface* FoundFileCellAccessible::table() const {
 QString FoundFileCellAccessible::text(QAccessible::Text t) const {
   const int at = row();
   if (t != QAccessible::Name || at < 0) return {};
-  const mosswick::FoundFileEntry& entry = view_->list().at(static_cast<std::size_t>(at));
+  const mosswick::FoundFile entry = view_->list().at(static_cast<std::size_t>(at));
   const mosswick::DateTimeFormats& formats = view_->foundModel()->formats();
   switch (column_) {
     case 0:

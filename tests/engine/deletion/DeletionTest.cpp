@@ -118,7 +118,7 @@ class DeletionRun : public ::testing::Test {
   std::vector<std::string> listed() const {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < list.size(); ++i)
-      out.push_back(list.at(i).path.substr(tree.root().size()) + (list.isMarked(i) ? "*" : ""));
+      out.push_back(list.at(i).path().substr(tree.root().size()) + (list.isMarked(i) ? "*" : ""));
     return out;
   }
   std::vector<std::string> onDisk(const std::vector<std::string>& names) const {

@@ -127,7 +127,7 @@ TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
   struct stat link;
   ASSERT_EQ(::lstat(tree.path("filelink.tmp").c_str(), &link), 0);
   for (std::size_t i = 0; i < scan.found.size(); ++i) {
-    const FoundFileEntry& entry = scan.found.at(i);
+    const FoundFile entry = scan.found.at(i);
     if (entry.name() != "filelink.tmp") continue;
     EXPECT_EQ(entry.size, link.st_size);
     EXPECT_EQ(entry.inode, link.st_ino);
@@ -338,9 +338,10 @@ std::vector<std::string> ScanInChild(const std::string& directory, const ChildSc
           ::pthread_join(thread, nullptr) != 0)
         ::_exit(5);
     }
-    for (std::size_t i = 0; i < found.size(); ++i)
-      if (::write(pipeEnds[1], found.at(i).path.c_str(), found.at(i).path.size() + 1) < 0)
-        ::_exit(3);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const std::string path = found.at(i).path();
+      if (::write(pipeEnds[1], path.c_str(), path.size() + 1) < 0) ::_exit(3);
+    }
     ::_exit(0);
   }
   ::close(pipeEnds[1]);
@@ -461,16 +462,16 @@ TEST(ScanDirectory, RecordsExactBytesIdentitySizeAndTime) {
   ASSERT_EQ(scan.found.size(), 7u);
   std::set<std::string> seen;
   for (std::size_t i = 0; i < scan.found.size(); ++i) {
-    const FoundFileEntry& entry = scan.found.at(i);
+    const FoundFile entry = scan.found.at(i);
     seen.insert(std::string(entry.name()));
     EXPECT_EQ(entry.directory(), tree.path("Dir/"));
     struct stat st;
-    ASSERT_EQ(::lstat(entry.path.c_str(), &st), 0) << entry.path;
+    ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0) << entry.path();
     EXPECT_EQ(entry.size, st.st_size);
     EXPECT_EQ(entry.mtime, st.st_mtime);
     EXPECT_EQ(entry.inode, st.st_ino);
     EXPECT_EQ(entry.device, st.st_dev);
-    EXPECT_EQ(entry.birth, testing::BirthAt(AT_FDCWD, entry.path));
+    EXPECT_EQ(entry.birth, testing::BirthAt(AT_FDCWD, entry.path()));
     if (entry.name() == "big.tmp") {
       EXPECT_EQ(entry.size, 3221225472LL);
     }
@@ -808,7 +809,8 @@ TEST(ScanDirectory, WalksABtrfsSubvolumeThatIsNotMountedOnItsOwn) {
                                              top + "sub/nested/nested.tmp"};
   EXPECT_EQ(Sorted(scan.paths()), Sorted(expected));
   for (std::size_t i = 0; i < scan.found.size(); ++i)
-    EXPECT_EQ(RemoveListedFile(scan.found.at(i)), RemoveOutcome::Removed) << scan.found.at(i).path;
+    EXPECT_EQ(RemoveListedFile(scan.found.at(i)), RemoveOutcome::Removed)
+        << scan.found.at(i).path();
   for (const std::string& path : expected) EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 

@@ -55,7 +55,7 @@ TEST_P(FilterMatching, MatchesInTestOrder) {
   CheckFile("/dir/", entry, context);
   ASSERT_EQ(found.size(), expected.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
-    EXPECT_EQ(found.at(i).path, "/dir/" + c.name);
+    EXPECT_EQ(found.at(i).path(), "/dir/" + c.name);
     EXPECT_EQ(found.at(i).size, c.size);
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace mosswick {
@@ -106,6 +110,139 @@ TEST(FoundFileList, ObserverHearsOfRemovalsAndClear) {
   list.remove(1);
   list.clear();
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"-1", "+1", "clear", "cleared"}));
+}
+
+// Numbers of every width the list may store them in, and the extremes.
+std::int64_t AnySigned(std::mt19937_64& random) {
+  switch (random() % 8) {
+    case 0:
+      return 0;
+    case 1:
+      return std::numeric_limits<std::int64_t>::min();
+    case 2:
+      return std::numeric_limits<std::int64_t>::max();
+    default:
+      return static_cast<std::int64_t>(random()) >> (random() % 64);
+  }
+}
+
+std::uint64_t AnyUnsigned(std::mt19937_64& random) {
+  switch (random() % 6) {
+    case 0:
+      return 0;
+    case 1:
+      return std::numeric_limits<std::uint64_t>::max();
+    default:
+      return random() >> (random() % 64);
+  }
+}
+
+// Any bytes, NUL and bytes above 127 included; now and then longer than one length byte holds.
+std::string AnyName(std::mt19937_64& random) {
+  std::string name(random() % 5 == 0 ? 100 + random() % 300 : random() % 12, '\0');
+  for (char& c : name) c = static_cast<char>(random() % 4 ? 'a' + random() % 26 : random() % 256);
+  return name;
+}
+
+struct Expected {
+  FoundFileEntry entry;
+  std::uint64_t serial = 0;
+};
+
+void ExpectSame(const FoundFileList& list, const std::vector<Expected>& model) {
+  ASSERT_EQ(list.size(), model.size());
+  std::size_t marked = 0;
+  std::int64_t bytes = 0;
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    const FoundFileEntry& want = model[i].entry;
+    const auto got = list.at(i);
+    ASSERT_EQ(got.directory(), want.directory()) << i;
+    ASSERT_EQ(got.name(), want.name()) << i;
+    ASSERT_EQ(got.marked, want.marked) << i;
+    ASSERT_EQ(list.isMarked(i), want.marked) << i;
+    ASSERT_EQ(got.size, want.size) << i;
+    ASSERT_EQ(got.mtime, want.mtime) << i;
+    ASSERT_EQ(got.device, want.device) << i;
+    ASSERT_EQ(got.inode, want.inode) << i;
+    ASSERT_EQ(got.birth, want.birth) << i;
+    ASSERT_EQ(got.handle, want.handle) << i;
+    ASSERT_EQ(got.serial, model[i].serial) << i;
+    ASSERT_EQ(list.lowerBoundSerial(model[i].serial), i);
+    if (want.marked) {
+      ++marked;
+      bytes += want.size;
+    }
+  }
+  EXPECT_EQ(list.markedCount(), marked);
+  EXPECT_EQ(list.markedBytes(), bytes);
+}
+
+// The list against a plain vector doing the same, through long runs of random changes: appends
+// of any bytes and numbers, removals anywhere and in runs from the last to the first, marks.
+TEST(FoundFileList, BehavesLikeAPlainVectorThroughRandomChanges) {
+  for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937_64 random(seed);
+    // A few directories, one path on two devices: each pair is a directory of its own.
+    std::vector<std::pair<std::string, std::uint64_t>> directories = {
+        {"/d/", 0}, {"/d/", 2049}, {"/home/\xC3\xA4rger/tmp/", 66306}, {"/", 1}};
+    for (int i = 0; i < 20; ++i) directories.push_back({"/x/" + AnyName(random) + "/", random()});
+
+    FoundFileList list;
+    std::vector<Expected> model;
+    std::uint64_t lastSerial = 0;
+    for (int step = 0; step < 6000; ++step) {
+      const unsigned what = random() % 100;
+      if (what < 55 || model.empty()) {
+        const auto& [directory, device] = directories[random() % directories.size()];
+        Expected added;
+        added.entry.path = directory + AnyName(random);
+        added.entry.nameOffset = static_cast<std::uint32_t>(directory.size());
+        added.entry.marked = random() % 3 == 0;
+        // Sizes stay such that their sum cannot overflow.
+        added.entry.size = static_cast<std::int64_t>(random() >> (24 + random() % 40));
+        added.entry.mtime = AnySigned(random);
+        added.entry.device = device;
+        added.entry.inode = AnyUnsigned(random);
+        added.entry.birth = AnySigned(random);
+        added.entry.handle = AnyUnsigned(random);
+        added.serial = list.nextSerial();
+        ASSERT_GT(added.serial, lastSerial);
+        lastSerial = added.serial;
+        list.append(added.entry);
+        model.push_back(added);
+        ASSERT_GT(list.nextSerial(), added.serial);
+      } else if (what < 70) {
+        const std::size_t index = random() % model.size();
+        list.remove(index);
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+      } else if (what < 75) {
+        // A deletion run: from some entry down to the first, every other one.
+        for (std::size_t index = random() % model.size() + 1; index-- > 0;) {
+          if (index % 2) continue;
+          list.remove(index);
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+      } else if (what < 97) {
+        const std::size_t index = random() % model.size();
+        const bool marked = random() % 2 == 0;
+        list.setMarked(index, marked);
+        model[index].entry.marked = marked;
+      } else if (what < 99) {
+        const bool marked = random() % 2 == 0;
+        list.setAllMarked(marked);
+        for (Expected& e : model) e.entry.marked = marked;
+      } else {
+        list.clear();
+        model.clear();
+        ASSERT_GE(list.nextSerial(), lastSerial + 1);
+      }
+      ASSERT_EQ(list.size(), model.size());
+      ASSERT_EQ(list.empty(), model.empty());
+      if (step % 97 == 0) ExpectSame(list, model);
+    }
+    ExpectSame(list, model);
+  }
 }
 
 }  // namespace

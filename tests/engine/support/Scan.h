@@ -25,7 +25,7 @@ struct Scan {
   // The recorded paths in the list's order.
   std::vector<std::string> paths() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < found.size(); ++i) out.push_back(found.at(i).path);
+    for (std::size_t i = 0; i < found.size(); ++i) out.push_back(found.at(i).path());
     return out;
   }
   std::vector<std::string> sortedPaths() const {

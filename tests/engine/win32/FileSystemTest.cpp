@@ -148,8 +148,8 @@ TEST(Walk, RecordsPathsWithBackslashesAndTheFilesIdentity) {
   Scan scan;
   scan.run(tree.path("Temp"));  // without its separator, as a user may type it
   ASSERT_EQ(scan.found.size(), 1u);
-  const FoundFileEntry& entry = scan.found.at(0);
-  EXPECT_EQ(entry.path, tree.path("Temp/Report.TMP"));
+  const FoundFile entry = scan.found.at(0);
+  EXPECT_EQ(entry.path(), tree.path("Temp/Report.TMP"));
   EXPECT_EQ(entry.directory(), tree.path("Temp/"));
   EXPECT_EQ(entry.size, 1536);
   EXPECT_EQ(entry.mtime, 1709647538);
@@ -202,7 +202,7 @@ TEST(RemoveListedFile, ChecksTheFileOnItsHandleBeforeDeletingThroughIt) {
   scan.run(tree.root());
   std::map<std::string, FoundFileEntry> listed;
   for (std::size_t i = 0; i < scan.found.size(); ++i)
-    listed[std::string(scan.found.at(i).name())] = scan.found.at(i);
+    listed[std::string(scan.found.at(i).name())] = FoundFileEntry(scan.found.at(i));
   ASSERT_EQ(listed.size(), 6u);
 
   ASSERT_TRUE(::DeleteFileW(Wide(tree.path("d/replaced.tmp")).c_str()));
