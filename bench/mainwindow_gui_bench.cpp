@@ -4,6 +4,7 @@
 // directory, never to the user's.
 //
 //   xvfb-run -a build/bench/mainwindow_gui_bench TREE [runs]      (TREE from make-tree.py)
+//   ... TREE runs --window-only    only the window's scans, to run under a profiler
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -99,6 +100,7 @@ int main(int argc, char* argv[]) {
   std::string tree = argv[1];
   if (tree.back() != '/') tree += '/';
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const bool windowOnly = argc > 3 && std::string(argv[3]) == "--window-only";
 
   QTemporaryDir settings;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
@@ -110,8 +112,18 @@ int main(int argc, char* argv[]) {
   std::printf("platform=%s\nrss_idle_kib=%ld\n", qPrintable(QApplication::platformName()),
               statusKiB("VmRSS:"));
 
-  // Warm the caches, then alternate so both see the same machine.
   double millis = 0;
+  if (windowOnly) {
+    for (int run = 0; run < runs; ++run) {
+      const double cpu = cpuMs();
+      const std::size_t count = windowScan(tree, millis);
+      std::printf("window_scan_ms=%.1f cpu_ms=%.1f matches=%zu\n", millis, cpuMs() - cpu, count);
+    }
+    DestroyApplicationWindows();
+    return 0;
+  }
+
+  // Warm the caches, then alternate so both see the same machine.
   const std::size_t expected = engineScan(tree, millis);
   std::vector<double> engine, window, engineCpu, windowCpu;
   for (int run = 0; run < runs; ++run) {

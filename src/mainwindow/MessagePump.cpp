@@ -17,8 +17,12 @@ MessagePump::Clock MessagePump::SteadyClock() {
   };
 }
 
-MessagePump::MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents, Clock clock)
-    : statusLine_(statusLine), beforeEvents_(std::move(beforeEvents)), clock_(std::move(clock)) {}
+MessagePump::MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents, Clock clock,
+                         int callsPerLook)
+    : statusLine_(statusLine),
+      beforeEvents_(std::move(beforeEvents)),
+      clock_(std::move(clock)),
+      callsPerLook_(std::max(1, callsPerLook)) {}
 
 void MessagePump::showEntry(std::string_view directory, std::string_view name) {
   pendingDirectory_.assign(directory);
@@ -44,16 +48,29 @@ void MessagePump::flushStatus() {
 }
 
 void MessagePump::pump() {
-  if (running_ && clock_() - lastPumpNs_ < intervalNs_) return;
+  if (running_) {
+    if (++calls_ < callsPerLook_) return;
+    calls_ = 0;
+  }
+  const qint64 start = clock_();
+  if (running_ && start - lastPumpNs_ < intervalNs_) return;
+  const bool show = !running_ || start - lastShowNs_ >= showIntervalNs_;
   running_ = true;
-  lastPumpNs_ = clock_();
-  flushStatus();
-  beforeEvents_();
+  lastPumpNs_ = start;
+  if (show) {
+    lastShowNs_ = start;
+    flushStatus();
+    beforeEvents_();
+  }
   QCoreApplication::processEvents();
   // A scan started from inside the events pumps too; the run is measured from the last pump.
   const qint64 now = clock_();
-  intervalNs_ =
-      std::clamp(kShare * (now - lastPumpNs_), kIntervalMs * 1000000, kIntervalMaxMs * 1000000);
+  const qint64 took = now - lastPumpNs_;
+  intervalNs_ = std::clamp(kShare * took, kIntervalMs * 1000000, kIntervalMaxMs * 1000000);
+  if (show)
+    showIntervalNs_ =
+        std::clamp(kShowShare * took, kShowIntervalMs * 1000000, kShowIntervalMaxMs * 1000000);
   running_ = true;
+  calls_ = 0;
   lastPumpNs_ = now;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Lets pending window messages run while a scan or a deletion works on this thread; they call
-// it after every file. Painting is what costs, so the events run only when about 10 ms have
-// passed since they last did, and the status line is given only the latest entry, then.
+// it after every file. The events run when about 10 ms have passed since they last did, so the
+// window answers at once. Painting is what costs: what the user watches go by (the latest entry
+// in the status line, the list and its counter) is brought up to date at a slower pace, still
+// quicker than anyone reads it.
 
 #include <QtGlobal>
 
@@ -25,29 +27,48 @@ class MessagePump {
   static constexpr qint64 kIntervalMaxMs = 40;
   static constexpr qint64 kShare = 10;
 
-  // beforeEvents runs at each real pump, after the status line and before the events.
-  MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents,
-              Clock clock = SteadyClock());
+  // The status line, and whatever beforeEvents brings up to date, are renewed at a pump when
+  // kShowIntervalMs have passed since they last were, or kShowShare times as long as that
+  // pump took (up to kShowIntervalMaxMs), so painting takes a few hundredths of a scan.
+  static constexpr qint64 kShowIntervalMs = 50;
+  static constexpr qint64 kShowIntervalMaxMs = 250;
+  static constexpr qint64 kShowShare = 40;
 
-  // The walked entry, kept until the next real pump and painted lower-cased.
+  // Reading the clock costs more than a file's pump otherwise does: it is read at every
+  // kCallsPerLook-th call only, a fraction of a millisecond apart while files go by.
+  static constexpr int kCallsPerLook = 8;
+
+  // beforeEvents runs at each pump that renews the view, after the status line and before the
+  // events.
+  MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents,
+              Clock clock = SteadyClock(), int callsPerLook = kCallsPerLook);
+
+  // The walked entry, kept until the view is next renewed and painted lower-cased.
   void showEntry(std::string_view directory, std::string_view name);
   // A text painted now; a kept entry is dropped.
   void showText(const QString& text);
   // Paints the kept entry now, if there is one.
   void flushStatus();
 
-  // Runs the events when they are due.
+  // Runs the events when they are due, and renews the view first when that is due.
   void pump();
-  // The next pump runs the events whatever the clock says.
-  void restart() { running_ = false; }
+  // The next pump renews the view and runs the events whatever the clock says.
+  void restart() {
+    running_ = false;
+    calls_ = 0;
+  }
 
  private:
   StatusLine& statusLine_;
   std::function<void()> beforeEvents_;
   Clock clock_;
-  bool running_ = false;  // lastPumpNs_ holds the time of a pump
+  int callsPerLook_;
+  int calls_ = 0;         // since the clock was last read
+  bool running_ = false;  // lastPumpNs_ and lastShowNs_ hold times of pumps
   qint64 lastPumpNs_ = 0;
   qint64 intervalNs_ = kIntervalMs * 1000000;
+  qint64 lastShowNs_ = 0;
+  qint64 showIntervalNs_ = kShowIntervalMs * 1000000;
   std::string pendingDirectory_;
   std::string pendingName_;
   bool statusPending_ = false;

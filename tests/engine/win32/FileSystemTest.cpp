@@ -154,7 +154,7 @@ TEST(Walk, RecordsPathsWithBackslashesAndTheFilesIdentity) {
   EXPECT_EQ(entry.size, 1536);
   EXPECT_EQ(entry.mtime, 1709647538);
 
-  const HANDLE file = ::CreateFileW(Wide(entry.path).c_str(), FILE_READ_ATTRIBUTES, 7, nullptr,
+  const HANDLE file = ::CreateFileW(Wide(entry.path()).c_str(), FILE_READ_ATTRIBUTES, 7, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   BY_HANDLE_FILE_INFORMATION info;

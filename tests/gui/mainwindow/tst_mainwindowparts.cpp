@@ -21,8 +21,19 @@ namespace {
 
 constexpr qint64 kMs = 1000000;
 
-// A pump on a clock that stands still until the test moves it. beforeEvents can move it too,
-// as slow painting would.
+// Runs one pump and tells whether pending events ran.
+bool RanEvents(MessagePump& pump) {
+  bool ran = false;
+  QObject context;
+  QMetaObject::invokeMethod(
+      &context, [&] { ran = true; }, Qt::QueuedConnection);
+  pump.pump();
+  // A call that did not run goes with its context.
+  return ran;
+}
+
+// A pump on a clock that stands still until the test moves it, looking at it at every call.
+// beforeEvents can move it too, as slow painting would.
 struct PumpRig {
   qint64 now = 1000 * kMs;
   qint64 paintingTakes = 0;
@@ -33,19 +44,18 @@ struct PumpRig {
                      ++beforeEvents;
                      now += paintingTakes;
                    },
-                   [this] { return now; }};
+                   [this] { return now; }, 1};
 
-  // Pumps and tells whether pending events ran.
   bool pumpRanEvents() {
-    bool ran = false;
-    QObject context;
-    QMetaObject::invokeMethod(
-        &context, [&] { ran = true; }, Qt::QueuedConnection);
     const int before = beforeEvents;
-    pump.pump();
-    // A call that did not run goes with its context.
-    if (ran != (beforeEvents == before + 1)) qFatal("the pump ran its events without its hook");
+    const bool ran = RanEvents(pump);
+    if (beforeEvents != before && !ran) qFatal("the view was renewed without the events");
     return ran;
+  }
+  bool renewed(int& seen) const {
+    const bool changed = beforeEvents != seen;
+    seen = beforeEvents;
+    return changed;
   }
 };
 
@@ -127,6 +137,84 @@ class MainWindowPartsTest : public QObject {
     QVERIFY(rig.pumpRanEvents());
     rig.pump.flushStatus();
     QCOMPARE(rig.statusLine.text(), QString("Fertig"));
+  }
+
+  // Events every 10 ms; the status line and the list every 50 ms, and at the first pump.
+  void theViewIsRenewedAtASlowerPaceThanTheEventsRun() {
+    PumpRig rig;
+    int seen = 0;
+    rig.pump.showEntry("/A/", "One.TMP");
+    QVERIFY(rig.pumpRanEvents());
+    QVERIFY(rig.renewed(seen));
+    QCOMPARE(rig.statusLine.text(), QString("  /a/one.tmp"));
+    rig.pump.showEntry("/B/", "Two.TMP");
+    for (int i = 1; i < 5; ++i) {
+      rig.now += 10 * kMs;
+      QVERIFY(rig.pumpRanEvents());
+      QVERIFY(!rig.renewed(seen));
+    }
+    QCOMPARE(rig.statusLine.text(), QString("  /a/one.tmp"));
+    rig.now += 10 * kMs;
+    QVERIFY(rig.pumpRanEvents());
+    QVERIFY(rig.renewed(seen));
+    QCOMPARE(rig.statusLine.text(), QString("  /b/two.tmp"));
+    // A new scan shows its first entry at once.
+    rig.pump.showEntry("/C/", "Three.TMP");
+    rig.pump.restart();
+    QVERIFY(rig.pumpRanEvents());
+    QVERIFY(rig.renewed(seen));
+    QCOMPARE(rig.statusLine.text(), QString("  /c/three.tmp"));
+  }
+
+  void slowRenewalStretchesItsInterval_data() {
+    QTest::addColumn<qint64>("took");
+    QTest::addColumn<qint64>("interval");
+    QTest::newRow("instant") << qint64(0) << 50 * kMs;
+    QTest::newRow("1 ms") << 1 * kMs << 50 * kMs;
+    QTest::newRow("2 ms") << 2 * kMs << 80 * kMs;
+    QTest::newRow("at the most") << 10 * kMs << 250 * kMs;
+  }
+  void slowRenewalStretchesItsInterval() {
+    QFETCH(qint64, took);
+    QFETCH(qint64, interval);
+    for (const qint64 after : {interval - 1, interval}) {
+      PumpRig rig;
+      int seen = 0;
+      const qint64 start = rig.now;
+      rig.paintingTakes = took;
+      QVERIFY(rig.pumpRanEvents());
+      QVERIFY(rig.renewed(seen));
+      rig.paintingTakes = 0;
+      // Measured from the start of the pump that renewed it.
+      rig.now = start + after;
+      QVERIFY(rig.pumpRanEvents());
+      QCOMPARE(rig.renewed(seen), after == interval);
+    }
+  }
+
+  void theClockIsReadAtEveryEighthCall() {
+    StatusLine statusLine;
+    int reads = 0;
+    qint64 now = 1000 * kMs;
+    MessagePump pump(
+        statusLine, [] {},
+        [&] {
+          ++reads;
+          return now;
+        });
+    QCOMPARE(MessagePump::kCallsPerLook, 8);
+    QVERIFY(RanEvents(pump));  // the first call looks at once
+    now += 10 * kMs;
+    int before = reads;
+    for (int call = 1; call < 8; ++call) QVERIFY(!RanEvents(pump));
+    QCOMPARE(reads, before);
+    QVERIFY(RanEvents(pump));
+    QVERIFY(reads > before);
+    // After a restart the next call looks again.
+    pump.restart();
+    before = reads;
+    QVERIFY(RanEvents(pump));
+    QVERIFY(reads > before);
   }
 
   void keyPreviewSeesEachKeyOnceBeforeTheControl() {
