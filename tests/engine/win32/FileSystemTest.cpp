@@ -290,7 +290,7 @@ TEST(Deletion, AReadOnlyFileIsRefusedWithTheFailureDialogAndStaysMarked) {
   EXPECT_EQ(host.dialogs,
             std::vector<std::string>{tree.path("b.tmp") + " konnte nicht gelöscht werden!"});
   ASSERT_EQ(scan.found.size(), 1u);
-  EXPECT_EQ(scan.found.at(0).path, tree.path("b.tmp"));
+  EXPECT_EQ(scan.found.at(0).path(), tree.path("b.tmp"));
   EXPECT_TRUE(scan.found.isMarked(0));
   EXPECT_FALSE(tree.exists("a.tmp"));
   EXPECT_TRUE(tree.exists("b.tmp"));
