@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSessionManager>
@@ -38,8 +39,38 @@ void SetUpApplication(QApplication& app) {
 void CreateApplicationWindows() {
   MWMain = new TMWMain;
   MWMain->endSignalled = &TerminationSignals::arrived;
-  AboutBox = new TAboutBox(MWMain);
-  Form3 = new TForm3(MWMain);
+  MWMain->completeStart();
+}
+
+namespace {
+
+// Completes the start once the main window has been painted for the first time.
+class AfterFirstPaint : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // Queued: the painted window reaches the screen first.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (MWMain) MWMain->completeStart();
+            deleteLater();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void ShowApplicationWindows() {
+  MWMain = new TMWMain;
+  MWMain->endSignalled = &TerminationSignals::arrived;
+  MWMain->installEventFilter(new AfterFirstPaint(MWMain));
+  MWMain->show();
 }
 
 void DestroyApplicationWindows() {

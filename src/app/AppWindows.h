@@ -10,6 +10,9 @@ void SetUpApplication(QApplication& app);
 // MWMain, AboutBox and Form3, in this order; each window's create handler runs in its
 // constructor and reports its own errors.
 void CreateApplicationWindows();
+// The program's start: MWMain, shown; AboutBox, Form3 and the window icon follow once it has
+// been painted (TMWMain::completeStart), so the window appears sooner.
+void ShowApplicationWindows();
 // Form3, AboutBox and MWMain, the reverse order; their destroy handlers write the settings.
 void DestroyApplicationWindows();
 

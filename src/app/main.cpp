@@ -9,8 +9,7 @@ int main(int argc, char* argv[]) {
   SetUpApplication(app);
   // From here on the system's requests to end the program take the way "Beenden" takes.
   const TerminationSignals ending(EndAsExitDoes);
-  CreateApplicationWindows();
-  MWMain->show();
+  ShowApplicationWindows();
   // A request read while the windows were made (an error box runs a loop of its own) came
   // before the loop could be asked to end.
   const int result = ending.received() ? 0 : QApplication::exec();

@@ -113,7 +113,6 @@ void TMWMain::guarded(Handler&& handler) {
 TMWMain::TMWMain(QWidget* parent) : QMainWindow(parent), formats_(mosswick::LocaleFormats()) {
   setObjectName("MWMain");
   setWindowTitle(uiText("Mosswick 1.2"));
-  setWindowIcon(ProgramIcon());
   setFont(ClassicUiFont(13));
   setMinimumSize(220, 90);
   setMaximumSize(800, 600);
@@ -306,7 +305,17 @@ void TMWMain::finishScanCommand() {
   SpeedButtonStart->setEnabled(true);
 }
 
+void TMWMain::completeStart() {
+  if (startCompleted_) return;
+  startCompleted_ = true;
+  // Looking the icon up in the icon theme costs more than the whole list and panel.
+  setWindowIcon(ProgramIcon());
+  if (!AboutBox) AboutBox = new TAboutBox(this);
+  if (!Form3) Form3 = new TForm3(this);
+}
+
 void TMWMain::ScanDirectory(const std::string& directory) {
+  completeStart();  // the filter dialog holds the selection
   const mosswick::FilterSelection* selection = desktopSeams().filterSelection;
   if (!selection)
     selection = Form3 ? static_cast<const mosswick::FilterSelection*>(Form3) : &fallbackSelection_;
@@ -414,12 +423,14 @@ void TMWMain::SpeedButtonDefSectionWidthClick() {
 
 void TMWMain::SpeedButton1Click() {
   guarded([&] {
+    completeStart();
     if (Form3) Form3->exec();
   });
 }
 
 void TMWMain::SpeedButtonAboutClick() {
   guarded([&] {
+    completeStart();
     if (AboutBox) AboutBox->exec();
   });
 }

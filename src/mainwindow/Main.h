@@ -131,6 +131,10 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void ShowIdleStatus();
   // The placement as the destroy handler writes it. Throws ERegistryException.
   void WriteSettings();
+  // What the first paint does not need: the window icon, the about box and the filter dialog.
+  // A program's start makes them once the window has been painted, and a command that needs
+  // them before that makes them then; later calls do nothing.
+  void completeStart();
 
   // WalkHost
   bool abortRequested() const override { return AbortRequested; }
@@ -198,6 +202,7 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   mosswick::FoundFileList found_;
   FoundFilesModel* model_ = nullptr;
   mosswick::DefaultFilterSelection fallbackSelection_;
+  bool startCompleted_ = false;
   mosswick::DateTimeFormats formats_;
 
   std::unique_ptr<MessagePump> pump_;
