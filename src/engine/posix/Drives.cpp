@@ -35,8 +35,8 @@ bool IsOptical(const MountEntry& m) {
          m.source.rfind("/dev/scd", 0) == 0;
 }
 
-// A disk's file system names its device file; what names none (a FUSE program, a zfs dataset, a
-// cluster) is no disk of this machine that a user would call fixed.
+// A disk's file system names its device file; what names none (a FUSE program, a cluster) is no
+// disk of this machine that a user would call fixed. zfs datasets are the exception, see below.
 bool OnDeviceFile(const MountEntry& m) {
   return m.source.rfind("/dev/", 0) == 0;
 }
@@ -179,6 +179,9 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
     } else if (OnDeviceFile(*m)) {
       drive.kind = facts.isRemovable(*m) ? DriveKind::Removable : DriveKind::Fixed;
       drive.label = facts.label(*m);
+    } else if (m->fsType == "zfs") {
+      // A dataset names its pool, not a device file, yet lies on this machine's own disks.
+      drive.kind = DriveKind::Fixed;
     }
     drives.push_back(std::move(drive));
   }

@@ -177,7 +177,7 @@ TEST(MountInfo, DrivesAreWhatAUserSees) {
       {"/mnt/ssh/", DriveKind::Network},
       {"/run/media/anna/STICK/", DriveKind::Removable},
       {"/srv/", DriveKind::Fixed},   // eMMC
-      {"/tank/", DriveKind::Other},  // no device file: listed, yet no fixed disk
+      {"/tank/", DriveKind::Fixed},  // a zfs dataset names its pool, not a device file
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(drives[2].label, "Daten");
