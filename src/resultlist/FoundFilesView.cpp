@@ -246,7 +246,7 @@ void FoundFilesView::markRanges(const QItemSelection& ranges, bool marked) {
   for (const QItemSelectionRange& range : ranges) {
     const std::size_t top = static_cast<std::size_t>(std::max(range.top(), 0));
     const std::size_t bottom = std::min(static_cast<std::size_t>(range.bottom() + 1), count);
-    for (std::size_t row = top; row < bottom; ++row) list_.setMarked(row, marked);
+    list_.setMarkedRange(top, bottom, marked);
   }
 }
 

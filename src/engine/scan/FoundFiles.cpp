@@ -1,5 +1,6 @@
 #include "scan/FoundFiles.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -190,6 +191,7 @@ void FoundFileList::append(std::string_view directory, std::string_view name,
   PutLength(records_, name.size());
   records_.insert(records_.end(), name.begin(), name.end());
 
+  totalBytes_ += facts.size;
   if (marked) {
     ++markedCount_;
     markedBytes_ += facts.size;
@@ -246,9 +248,11 @@ void FoundFileList::remove(std::size_t index) {
   if (observer_) observer_->beforeRemove(index);
   moveGapTo(index + 1);
   const unsigned char* gone = records_.data() + index_[--gapBegin_];
+  const std::int64_t size = SizeOf(gone);
+  totalBytes_ -= size;
   if (gone[0] & kMarkBit) {
     --markedCount_;
-    markedBytes_ -= SizeOf(gone);
+    markedBytes_ -= size;
   }
   if (observer_) observer_->afterRemove(index);
 }
@@ -266,6 +270,7 @@ void FoundFileList::clear() {
   gapBegin_ = gapEnd_ = 0;
   markedCount_ = 0;
   markedBytes_ = 0;
+  totalBytes_ = 0;
   if (observer_) observer_->afterClear();
 }
 
@@ -287,8 +292,48 @@ void FoundFileList::setMarked(std::size_t index, bool marked) {
   }
 }
 
+void FoundFileList::setMarkedRange(std::size_t first, std::size_t end, bool marked) {
+  end = std::min(end, size());
+  if (first >= end) return;
+  const std::size_t inside = end - first;
+  if (inside * 2 < size()) {
+    for (std::size_t i = first; i < end; ++i) setMarked(i, marked);
+    return;
+  }
+  // The counters from what lies outside: the marks and sizes there, and the sum of all sizes.
+  std::size_t markedOutside = 0;
+  std::int64_t markedBytesOutside = 0, bytesOutside = 0;
+  const auto countOutside = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const unsigned char* record = records_.data() + offsetOf(i);
+      const std::int64_t size = SizeOf(record);
+      bytesOutside += size;
+      if (record[0] & kMarkBit) {
+        ++markedOutside;
+        markedBytesOutside += size;
+      }
+    }
+  };
+  countOutside(0, first);
+  countOutside(end, size());
+  // The range's offsets lie in at most two runs, either side of the gap.
+  const auto flip = [&](std::size_t from, std::size_t to) {
+    unsigned char* const records = records_.data();
+    const std::uint32_t* const offsets = index_.data();
+    if (marked)
+      for (std::size_t i = from; i < to; ++i) records[offsets[i]] |= kMarkBit;
+    else
+      for (std::size_t i = from; i < to; ++i)
+        records[offsets[i]] &= static_cast<unsigned char>(~kMarkBit);
+  };
+  if (first < gapBegin_) flip(first, std::min(end, gapBegin_));
+  if (end > gapBegin_) flip(std::max(first, gapBegin_) + gapLength(), end + gapLength());
+  markedCount_ = markedOutside + (marked ? inside : 0);
+  markedBytes_ = markedBytesOutside + (marked ? totalBytes_ - bytesOutside : 0);
+}
+
 void FoundFileList::setAllMarked(bool marked) {
-  for (std::size_t i = 0, n = size(); i < n; ++i) setMarked(i, marked);
+  setMarkedRange(0, size(), marked);
 }
 
 std::size_t FoundFileList::lowerBoundSerial(std::uint64_t serial) const {

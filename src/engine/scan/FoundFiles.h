@@ -84,6 +84,9 @@ class FoundFileList {
 
   bool isMarked(std::size_t index) const;
   void setMarked(std::size_t index, bool marked);
+  // Entries [first, end): a whole list's worth flips a bit per entry and reads the sizes of the
+  // fewer entries outside the range.
+  void setMarkedRange(std::size_t first, std::size_t end, bool marked);
   void setAllMarked(bool marked);
 
   std::size_t markedCount() const { return markedCount_; }
@@ -118,6 +121,7 @@ class FoundFileList {
   std::uint32_t lastDirectory_ = 0xffffffffu;  // the walk adds a directory's files in a row
   std::size_t markedCount_ = 0;
   std::int64_t markedBytes_ = 0;
+  std::int64_t totalBytes_ = 0;  // of all entries, so marking nearly all needs few sizes read
   std::uint64_t serialBase_ = 1;
   Observer* observer_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -223,11 +224,21 @@ TEST(FoundFileList, BehavesLikeAPlainVectorThroughRandomChanges) {
           list.remove(index);
           model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
         }
-      } else if (what < 97) {
+      } else if (what < 93) {
         const std::size_t index = random() % model.size();
         const bool marked = random() % 2 == 0;
         list.setMarked(index, marked);
         model[index].entry.marked = marked;
+      } else if (what < 97) {
+        // A run of entries, mostly most of the list (as select all and a click make them),
+        // sometimes a few, at times past the end.
+        const std::size_t first = random() % 2 ? random() % 3 : random() % (model.size() + 1);
+        const std::size_t end =
+            random() % 2 ? model.size() + 1 - random() % 3 : first + random() % 4;
+        const bool marked = random() % 2 == 0;
+        list.setMarkedRange(first, end, marked);
+        for (std::size_t i = first; i < std::min(end, model.size()); ++i)
+          model[i].entry.marked = marked;
       } else if (what < 99) {
         const bool marked = random() % 2 == 0;
         list.setAllMarked(marked);
