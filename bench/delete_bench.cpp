@@ -79,12 +79,8 @@ std::vector<FoundFileEntry> ListLikeAScan(const std::string& directory) {
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
     struct stat st;
     Check(::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0, "fstatat");
-    FoundFileEntry entry;
-    entry.path = directory + d->d_name;
-    entry.nameOffset = static_cast<std::uint32_t>(directory.size());
+    FoundFileEntry entry(directory, d->d_name, st.st_size, st.st_mtime);
     entry.marked = true;
-    entry.size = st.st_size;
-    entry.mtime = st.st_mtime;
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
     entries.push_back(std::move(entry));

@@ -59,14 +59,10 @@ int main(int argc, char* argv[]) {
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string directory =
         "/home/benutzer/projekte/ordner" + std::to_string(i / 1000) + "/unter/";
-    mosswick::FoundFileEntry entry;
     const std::string name = "datei" + std::to_string(i) + ".tmp";
-    entry.path.reserve(directory.size() + name.size());  // sized exactly, as a scan builds it
-    entry.path.append(directory).append(name);
-    entry.nameOffset = static_cast<std::uint32_t>(directory.size());
-    entry.size = static_cast<std::int64_t>((i * 7919) % 5000000);
-    entry.mtime = 1709647538 + static_cast<std::int64_t>(i);
-    list.append(std::move(entry));
+    list.append(mosswick::FoundFileEntry(directory, name,
+                                         static_cast<std::int64_t>((i * 7919) % 5000000),
+                                         1709647538 + static_cast<std::int64_t>(i)));
   }
   const long rssRecords = rssKiB();
 

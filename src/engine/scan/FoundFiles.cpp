@@ -95,6 +95,15 @@ std::string FoundFile::path() const {
   return text.append(directory_).append(name_);
 }
 
+FoundFileEntry::FoundFileEntry(std::string_view directory, std::string_view name,
+                               std::int64_t bytes, std::int64_t lastWrite)
+    : nameOffset(static_cast<std::uint32_t>(directory.size())) {
+  size = bytes;
+  mtime = lastWrite;
+  path.reserve(directory.size() + name.size());  // sized exactly, as a scan builds it
+  path.append(directory).append(name);
+}
+
 FoundFileEntry::FoundFileEntry(const FoundFile& file)
     : FoundFileFacts(file),
       path(file.path()),

@@ -48,6 +48,8 @@ struct FoundFileEntry : FoundFileFacts {
   bool marked = false;
 
   FoundFileEntry() = default;
+  FoundFileEntry(std::string_view directory, std::string_view name, std::int64_t bytes = 0,
+                 std::int64_t lastWrite = 0);
   explicit FoundFileEntry(const FoundFile& file);  // a copy that outlives the list's changes
 
   std::string_view name() const;

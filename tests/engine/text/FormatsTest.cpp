@@ -277,37 +277,28 @@ TEST(Formats, DateFieldOfTimesFarFromToday) {
   EXPECT_EQ(DateField(std::numeric_limits<std::int64_t>::max(), german), "01.01.1980 00:00");
 }
 
-FoundFileEntry Entry(const std::string& directory, const std::string& name, std::int64_t size,
-                     std::int64_t mtime) {
-  FoundFileEntry entry;
-  entry.path = directory + name;
-  entry.nameOffset = static_cast<std::uint32_t>(directory.size());
-  entry.size = size;
-  entry.mtime = mtime;
-  return entry;
-}
-
 TEST(Formats, FoundFileTextIsLowerCasedFields) {
   IN_UTC();
   const DateTimeFormats german = GermanFormats();
-  EXPECT_EQ(FoundFileText(Entry("/Temp/", "Report.TMP", 1536, kAfternoon), german),
+  EXPECT_EQ(FoundFileText(FoundFileEntry("/Temp/", "Report.TMP", 1536, kAfternoon), german),
             std::string("report.tmp\x01/temp/\x01"
                         "1536\x01"
                         "05.03.2024 14:05"));
   // Upper-case umlauts stay; a 3 GiB file keeps its true size.
-  EXPECT_EQ(FoundFileText(Entry("/D/", "\xC3\x84RGER.BAK", 3221225472LL, kMidnight), german),
-            std::string("\xC3\x84rger.bak\x01/d/\x01"
-                        "3221225472\x01"
-                        "05.03.2024 00:00"));
+  EXPECT_EQ(
+      FoundFileText(FoundFileEntry("/D/", "\xC3\x84RGER.BAK", 3221225472LL, kMidnight), german),
+      std::string("\xC3\x84rger.bak\x01/d/\x01"
+                  "3221225472\x01"
+                  "05.03.2024 00:00"));
 }
 
 TEST(Formats, MarkedKilobytes) {
   const DateTimeFormats german = GermanFormats();
   FoundFileList found;
-  found.append(Entry("/", "a.tmp", 600, 0));
-  found.append(Entry("/", "b.tmp", 423, 0));
-  found.append(Entry("/", "c.tmp", 1048576, 0));
-  found.append(Entry("/", "d.tmp", 3221225472LL, 0));
+  found.append(FoundFileEntry("/", "a.tmp", 600, 0));
+  found.append(FoundFileEntry("/", "b.tmp", 423, 0));
+  found.append(FoundFileEntry("/", "c.tmp", 1048576, 0));
+  found.append(FoundFileEntry("/", "d.tmp", 3221225472LL, 0));
   EXPECT_EQ(MarkedKilobytesText(found, german), "0");
   found.setMarked(0, true);
   found.setMarked(1, true);

@@ -33,19 +33,9 @@ using mosswick::FoundFileList;
 
 namespace {
 
-FoundFileEntry makeEntry(const std::string& directory, const std::string& name,
-                         std::int64_t size = 0, std::int64_t mtime = 0) {
-  FoundFileEntry entry;
-  entry.path = directory + name;
-  entry.nameOffset = static_cast<std::uint32_t>(directory.size());
-  entry.size = size;
-  entry.mtime = mtime;
-  return entry;
-}
-
 void appendNamed(FoundFileList& list, int from, int to, std::int64_t size = 100) {
   for (int i = from; i < to; ++i)
-    list.append(makeEntry("/d/", std::string("f").append(std::to_string(i)), size));
+    list.append(FoundFileEntry("/d/", std::string("f").append(std::to_string(i)), size));
 }
 
 QStringList shownNames(const FoundFilesModel& model) {
@@ -246,7 +236,7 @@ class ResultListTest : public QObject {
     QFETCH(QList<int>, widths);
     QFETCH(QList<int>, edges);
     ListFixture f(500);
-    f.list.append(makeEntry("/d/", "a"));
+    f.list.append(FoundFileEntry("/d/", "a"));
     f.model().syncAppended();
     if (!widths.isEmpty()) {
       for (int i = 0; i < widths.size(); ++i) f.header->resizeSection(i, widths[i]);
@@ -309,7 +299,7 @@ class ResultListTest : public QObject {
     QFETCH(qint64, size);
     QFETCH(qint64, mtime);
     QFETCH(QStringList, texts);
-    const auto entry = makeEntry(directory.toStdString(), name.toStdString(), size, mtime);
+    const auto entry = FoundFileEntry(directory.toStdString(), name.toStdString(), size, mtime);
     const FoundFileCells cells = foundFileCells(entry, QRect(0, 0, 500, 16), 90, 160, 60,
                                                 mosswick::GermanFormats(), listFont());
     QCOMPARE((QStringList{cells.texts[0], cells.texts[1], cells.texts[2], cells.texts[3]}), texts);
@@ -399,8 +389,9 @@ class ResultListTest : public QObject {
              qPrintable("locale " + locale + " missing; scripts/install-deps.sh makes it"));
     const QString name = "a-rather-long-file-name-kept-for-later-and-longer-than-any-column.tmp";
     const QString directory = "/home/somebody/projects/with/a/long/path/";
-    f.list.append(makeEntry(directory.toStdString(), name.toStdString(), 3221225472, 1797362820));
-    f.list.append(makeEntry("/x/", "b.tmp", 7, 1797362820));
+    f.list.append(
+        FoundFileEntry(directory.toStdString(), name.toStdString(), 3221225472, 1797362820));
+    f.list.append(FoundFileEntry("/x/", "b.tmp", 7, 1797362820));
     f.model().syncAppended();
     for (int i = 0; i < widths.size(); ++i) f.header->resizeSection(i, widths[i]);
     QCOMPARE(f.view->viewport()->width(), listWidth);
@@ -457,8 +448,9 @@ class ResultListTest : public QObject {
     for (const int count : {3, 40}) {
       MWMain->foundFiles().clear();
       for (int i = 0; i < count; ++i)
-        MWMain->foundFiles().append(makeEntry("/d/", std::string("f").append(std::to_string(i)),
-                                              i % 2 ? 1234567 : 3221225472, 1797362820));
+        MWMain->foundFiles().append(FoundFileEntry("/d/",
+                                                   std::string("f").append(std::to_string(i)),
+                                                   i % 2 ? 1234567 : 3221225472, 1797362820));
       MWMain->foundFilesModel()->syncAppended();
       QTest::qWait(20);
       const bool scrollBar = count > 17;
@@ -485,7 +477,8 @@ class ResultListTest : public QObject {
   // Hovering a row shows all of it, however narrow the columns.
   void rowToolTipShowsTheWholeEntry() {
     ListFixture f(404);
-    f.list.append(makeEntry("/home/ann/<b>docs</b>/", "Big Backup.ISO", 3221225472, 1797362820));
+    f.list.append(
+        FoundFileEntry("/home/ann/<b>docs</b>/", "Big Backup.ISO", 3221225472, 1797362820));
     f.model().syncAppended();
     f.header->resizeSection(0, 20);
     const QPoint at = f.centreOf(0);
@@ -503,8 +496,8 @@ class ResultListTest : public QObject {
   // One real paint: colours, clipping and alignment as the pixels show them.
   void paintedRowsShowTheColumns() {
     ListFixture f(500);
-    f.list.append(makeEntry("/dir/", std::string(80, 'W') + "\n.tmp", 1234, 1709647538));
-    f.list.append(makeEntry("/dir/", "b.tmp", 5, 1709647538));
+    f.list.append(FoundFileEntry("/dir/", std::string(80, 'W') + "\n.tmp", 1234, 1709647538));
+    f.list.append(FoundFileEntry("/dir/", "b.tmp", 5, 1709647538));
     f.model().syncAppended();
     f.click(1);
     QVERIFY(f.list.isMarked(1));
@@ -592,7 +585,7 @@ class ResultListTest : public QObject {
 
   void draggingADividerRepaintsTheList() {
     ListFixture f(500);
-    f.list.append(makeEntry("/d/", "a"));
+    f.list.append(FoundFileEntry("/d/", "a"));
     f.model().syncAppended();
     QTest::qWait(20);
     struct PaintCounter : QObject {
@@ -613,10 +606,10 @@ class ResultListTest : public QObject {
 
   void marksFollowMouseAndKeyboard() {
     ListFixture f;
-    f.list.append(makeEntry("/d/", "a", 600));
-    f.list.append(makeEntry("/d/", "b", 423));
-    f.list.append(makeEntry("/d/", "c", 1048576));
-    f.list.append(makeEntry("/d/", "d", 1));
+    f.list.append(FoundFileEntry("/d/", "a", 600));
+    f.list.append(FoundFileEntry("/d/", "b", 423));
+    f.list.append(FoundFileEntry("/d/", "c", 1048576));
+    f.list.append(FoundFileEntry("/d/", "d", 1));
     f.model().syncAppended();
     QSignalSpy changes(f.view, &FoundFilesView::marksChanged);
 

@@ -19,19 +19,9 @@ using mosswick::FoundFileList;
 
 namespace {
 
-FoundFileEntry makeEntry(const std::string& directory, const std::string& name,
-                         std::int64_t size = 0, std::int64_t mtime = 0) {
-  FoundFileEntry entry;
-  entry.path = directory + name;
-  entry.nameOffset = static_cast<std::uint32_t>(directory.size());
-  entry.size = size;
-  entry.mtime = mtime;
-  return entry;
-}
-
 void appendNamed(FoundFileList& list, int from, int to) {
   for (int i = from; i < to; ++i)
-    list.append(makeEntry("/d/", std::string("f").append(std::to_string(i)), 100));
+    list.append(FoundFileEntry("/d/", std::string("f").append(std::to_string(i)), 100));
 }
 
 // What one event said, read while it was sent.
@@ -118,10 +108,10 @@ class ResultListAccessibilityTest : public QObject {
 
   void tableOfRowsAndCells() {
     ListFixture f;
-    f.list.append(makeEntry("/home/ann/", "Report.TMP", 1234567, 1709647538));
-    f.list.append(makeEntry("/home/ann/projects/with/a/long/path/",
-                            "a-long-name-wider-than-its-column.bak", 3221225472, 1797362820));
-    f.list.append(makeEntry("/x/", "c.log", 0, 0));
+    f.list.append(FoundFileEntry("/home/ann/", "Report.TMP", 1234567, 1709647538));
+    f.list.append(FoundFileEntry("/home/ann/projects/with/a/long/path/",
+                                 "a-long-name-wider-than-its-column.bak", 3221225472, 1797362820));
+    f.list.append(FoundFileEntry("/x/", "c.log", 0, 0));
     f.model().syncAppended();
     f.header->resizeSection(0, 20);  // cut on the screen, whole for the screen reader
     f.click(1);
