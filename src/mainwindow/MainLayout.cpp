@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,45 +22,6 @@
 #include "widgets/UiFonts.h"
 #include "widgets/UiText.h"
 #include "widgets/WindowPictures.h"
-
-namespace {
-
-// A menu's picture is read from its files when the menu first shows it, not at start-up: no
-// menu is open for the first paint.
-class MenuPictureEngine : public QIconEngine {
- public:
-  explicit MenuPictureEngine(int index) : index_(index) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-  }
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return icon().actualSize(size, mode, state);
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return icon().pixmap(size, 1.0, mode, state);
-  }
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    return icon().availableSizes(mode, state);
-  }
-  bool isNull() override { return icon().isNull(); }
-  QIconEngine* clone() const override { return new MenuPictureEngine(index_); }
-
- private:
-  const QIcon& icon() {
-    if (!loaded_) {
-      icon_ = MenuPicture(index_);
-      loaded_ = true;
-    }
-    return icon_;
-  }
-
-  int index_;
-  bool loaded_ = false;
-  QIcon icon_;
-};
-
-}  // namespace
 
 void TMWMain::buildToolbar() {
   Toolbar = new ToolbarDock(uiText("Symbolleiste"), this);
@@ -145,7 +105,7 @@ void TMWMain::buildMenu() {
     auto* action = new QAction(uiText(caption), this);
     action->setObjectName(name);
     action->setShortcut(key);
-    if (picture >= 0) action->setIcon(QIcon(new MenuPictureEngine(picture)));
+    if (picture >= 0) action->setIcon(MenuPicture(picture));
     connect(action, &QAction::triggered, this, handler);
     owner->addAction(action);
     return action;

@@ -1,7 +1,10 @@
 #include "widgets/WindowPictures.h"
 
+#include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 
+#include <array>
 #include <iterator>
 
 #include "widgets/UiFonts.h"
@@ -17,15 +20,64 @@ static void loadPictureResources() {
 
 namespace {
 
+constexpr int kSides[] = {16, 24, 32, 48};
+
+QString pictureFile(const char* name, int side) {
+  return QStringLiteral(":/pictures/%1/%2.png").arg(side).arg(QLatin1String(name));
+}
+
 // Every small picture comes in the sizes menus, buttons and lists ask for, each drawn for its
-// size rather than scaled.
+// size rather than scaled. A size's file is decoded when it is first asked for: the first
+// paint shows a handful of pictures at one size each, and the drive list's and menus'
+// pictures not at all. The size chosen is Qt's own choice among the files: the smallest that
+// covers the request, else the largest.
+class PictureEngine : public QIconEngine {
+ public:
+  explicit PictureEngine(const char* name) : name_(name) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    atSide(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return atSide(size).actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return atSide(size).pixmap(size, 1.0, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    QList<QSize> sizes;
+    if (mode == QIcon::Normal && state == QIcon::Off)
+      for (int side : kSides) sizes.append(QSize(side, side));
+    return sizes;
+  }
+  bool isNull() override { return !QFile::exists(pictureFile(name_, kSides[0])); }
+  QIconEngine* clone() const override { return new PictureEngine(*this); }
+
+ private:
+  const QIcon& atSide(const QSize& size) {
+    std::size_t chosen = std::size(kSides) - 1;
+    for (std::size_t i = 0; i < std::size(kSides); ++i) {
+      if (kSides[i] * kSides[i] >= size.width() * size.height()) {
+        chosen = i;
+        break;
+      }
+    }
+    QIcon& icon = sides_[chosen];
+    if (icon.isNull()) {
+      const int side = kSides[chosen];
+      icon.addFile(pictureFile(name_, side), QSize(side, side));
+    }
+    return icon;
+  }
+
+  const char* name_;
+  std::array<QIcon, std::size(kSides)> sides_;
+};
+
 QIcon picture(const char* name) {
   loadPictureResources();
-  QIcon icon;
-  for (int side : {16, 24, 32, 48})
-    icon.addFile(QStringLiteral(":/pictures/%1/%2.png").arg(side).arg(QLatin1String(name)),
-                 QSize(side, side));
-  return icon;
+  return QIcon(new PictureEngine(name));
 }
 
 }  // namespace

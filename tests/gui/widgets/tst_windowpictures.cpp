@@ -28,6 +28,15 @@ int coveredPixels(const QImage& image) {
   return covered;
 }
 
+// An icon painted into a square of the given side.
+QImage paintedAt(const QIcon& icon, int side, QIcon::Mode mode) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  icon.paint(&painter, image.rect(), Qt::AlignCenter, mode);
+  return image;
+}
+
 QImage solidImage(int side, const QColor& colour) {
   QImage image(side, side, QImage::Format_ARGB32);
   image.fill(colour);
@@ -98,6 +107,29 @@ class WindowPicturesTest : public QObject {
       const QImage image = icon.pixmap(side, side).toImage();
       QCOMPARE(image.size(), QSize(side, side));
       QVERIFY(coveredPixels(image) > side * side / 8);
+    }
+  }
+
+  // A picture reads its files one size at a time; what it shows is what one icon holding all
+  // four files shows, at sizes between and beyond them and in every mode.
+  void readAsOneIconOfAllSizes() {
+    const QIcon lazy = ToolbarButtonPicture(ToolbarPicture::Scan);
+    QIcon whole;
+    for (int side : {16, 24, 32, 48})
+      whole.addFile(QStringLiteral(":/pictures/%1/scan.png").arg(side), QSize(side, side));
+    QVERIFY(!lazy.isNull());
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+      for (int side : {8, 16, 17, 20, 24, 30, 32, 40, 48, 64}) {
+        const QSize size(side, side);
+        const QString at = QStringLiteral("mode %1 side %2").arg(mode).arg(side);
+        QCOMPARE(lazy.actualSize(size, mode), whole.actualSize(size, mode));
+        QVERIFY2(lazy.pixmap(size, mode).toImage() == whole.pixmap(size, mode).toImage(),
+                 qPrintable(at));
+        // On a screen of two device pixels to the point.
+        QVERIFY2(lazy.pixmap(size, 2.0, mode).toImage() == whole.pixmap(size, 2.0, mode).toImage(),
+                 qPrintable(at));
+        QCOMPARE(paintedAt(lazy, side, mode), paintedAt(whole, side, mode));
+      }
     }
   }
 
