@@ -33,15 +33,6 @@ bool FileMatcher::Pack(std::string_view text, std::uint64_t& packed) {
   return true;
 }
 
-const std::vector<std::uint8_t>* FileMatcher::findPacked(std::uint64_t packed) const {
-  const std::size_t mask = packedTable_.size() - 1;
-  for (std::size_t slot = slotOf(packed);; slot = (slot + 1) & mask) {
-    const PackedSlot& entry = packedTable_[slot];
-    if (entry.rows == 0) return nullptr;
-    if (entry.key == packed) return &packedRows_[entry.rows - 1].second;
-  }
-}
-
 void FileMatcher::buildPackedTable() {
   std::size_t size = 16;  // at most half full
   while (size < packedRows_.size() * 2) size *= 2;
@@ -54,8 +45,7 @@ void FileMatcher::buildPackedTable() {
   }
 }
 
-void FileMatcher::refresh(const FilterSelection& selection) {
-  if (compiled_ && source_ == &selection && revision_ == selection.revision()) return;
+void FileMatcher::compile(const FilterSelection& selection) {
   source_ = &selection;
   revision_ = selection.revision();
   compiled_ = true;
@@ -109,24 +99,51 @@ std::string FileMatcher::FoundExtension(std::string_view name) {
   return dot == std::string_view::npos ? std::string() : asciiUpper(name.substr(dot));
 }
 
+bool FileMatcher::PackedExtension(std::string_view name, std::uint64_t& packed) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The name's last eight bytes as one number, its last byte highest (a shorter name
+    // padded with zeros below), searched for the last dot all at once.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kLow7 = 0x7f * kOnes;
+    std::uint64_t tail = 0;
+    if (name.size() >= 8)
+      std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    else if (!name.empty())
+      std::memcpy(reinterpret_cast<char*>(&tail) + 8 - name.size(), name.data(), name.size());
+    const std::uint64_t diff = tail ^ ('.' * kOnes);
+    const std::uint64_t dots = ~(((diff & kLow7) + kLow7) | diff | kLow7);  // top bit per '.'
+    if (dots != 0) {
+      const unsigned dotByte = (63 - static_cast<unsigned>(std::countl_zero(dots))) / 8;
+      packed = tail >> (8 * dotByte);
+      return true;
+    }
+    if (name.size() <= 8) {  // no dot at all: the empty extension
+      packed = 0;
+      return true;
+    }
+  }
+  const std::size_t dot = name.rfind('.');
+  const std::size_t length = dot == std::string_view::npos ? 0 : name.size() - dot;
+  if (length > 8) return false;
+  packed = 0;
+  if (length > 0) std::memcpy(&packed, name.data() + dot, length);
+  return true;
+}
+
 void FileMatcher::matchName(std::string_view name, MatchedRows& out) {
   if (longestExtension_ > 0 || !packedRows_.empty()) {
-    const std::size_t dot = name.rfind('.');
-    const std::size_t length = dot == std::string_view::npos ? 0 : name.size() - dot;
     const std::vector<std::uint8_t>* rows = nullptr;
-    if (length <= 8) {
-      if (!packedRows_.empty()) {
-        char upper[8] = {};
-        for (std::size_t i = 0; i < length; ++i) upper[i] = asciiUpper(name[dot + i]);
-        std::uint64_t packed;
-        std::memcpy(&packed, upper, sizeof packed);
-        rows = findPacked(packed);
+    std::uint64_t packed;
+    if (PackedExtension(name, packed)) {
+      if (!packedRows_.empty()) rows = findPacked(AsciiUpperBytes(packed));
+    } else if (!byExtension_.empty()) {
+      const std::size_t length = name.size() - name.rfind('.');
+      if (length <= longestExtension_) {
+        extension_.assign(name.substr(name.size() - length));
+        for (char& c : extension_) c = asciiUpper(c);
+        const auto found = byExtension_.find(std::string_view(extension_));
+        if (found != byExtension_.end()) rows = &found->second;
       }
-    } else if (length <= longestExtension_ && !byExtension_.empty()) {
-      extension_.resize(length);
-      for (std::size_t i = 0; i < length; ++i) extension_[i] = asciiUpper(name[dot + i]);
-      const auto found = byExtension_.find(std::string_view(extension_));
-      if (found != byExtension_.end()) rows = &found->second;
     }
     if (rows)
       for (std::uint8_t row : *rows) out.add(row);

@@ -31,10 +31,19 @@ struct MatchedRows {
 // walk pumps messages holds from the next file on.
 class FileMatcher {
  public:
-  void refresh(const FilterSelection& selection);
+  // A text of at most eight bytes as one number, for the packed table; false for a longer one.
+  static bool Pack(std::string_view text, std::uint64_t& packed);
+  // Follows the selection: compiled again when it changed since the last file.
+  void refresh(const FilterSelection& selection) {
+    if (!compiled_ || source_ != &selection || revision_ != selection.revision())
+      compile(selection);
+  }
 
   // The found extension: from the last "." to the end, ASCII upper-cased; "" without a dot.
   static std::string FoundExtension(std::string_view name);
+  // The found extension before upper-casing, packed as Pack packs it, when it has at most
+  // eight bytes; false for a longer one.
+  static bool PackedExtension(std::string_view name, std::uint64_t& packed);
 
   // Filters that look at the name only (extension, name, user).
   void matchName(std::string_view name, MatchedRows& out);
@@ -59,9 +68,16 @@ class FileMatcher {
     std::uint64_t key = 0;
     std::uint32_t rows = 0;  // index into packedRows_ + 1; 0 = empty slot
   };
-  static bool Pack(std::string_view text, std::uint64_t& packed);
+  void compile(const FilterSelection& selection);
   void buildPackedTable();
-  const std::vector<std::uint8_t>* findPacked(std::uint64_t packed) const;
+  const std::vector<std::uint8_t>* findPacked(std::uint64_t packed) const {
+    const std::size_t mask = packedTable_.size() - 1;
+    for (std::size_t slot = slotOf(packed);; slot = (slot + 1) & mask) {
+      const PackedSlot& entry = packedTable_[slot];
+      if (entry.rows == 0) return nullptr;
+      if (entry.key == packed) return &packedRows_[entry.rows - 1].second;
+    }
+  }
   std::size_t slotOf(std::uint64_t packed) const {
     return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> packedShift_);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Case changes touch only the ASCII letters; every other byte (umlauts, UTF-8, 0x01) stays.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,16 @@ inline char16_t asciiLower(char16_t c) {
 }
 inline char asciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// asciiUpper of each of eight bytes at once: a byte below 0x80 within 'a'..'z' loses 0x20.
+inline std::uint64_t AsciiUpperBytes(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = bytes & (0x7f * kOnes);
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;      // top bit: at least 'a'
+  const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // top bit: beyond 'z'
+  const std::uint64_t lower = fromA & ~pastZ & ~bytes & (0x80 * kOnes);
+  return bytes ^ (lower >> 2);
 }
 
 inline std::string asciiLower(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,25 @@ TEST(FileMatcher, FoundExtension) {
                                         "c"),
             ".B\x01"
             "C");
+}
+
+// The quick search for the extension in the name's last eight bytes against the plain one:
+// names of every length up to 20 with dots anywhere, among bytes one bit away from a dot.
+TEST(FileMatcher, PackedExtensionIsTheFoundExtensionPacked) {
+  const char alphabet[] = {'.', 'a', 'Z', '\xAE', '/', '-', '\x0E', '\xE4', '\x01'};
+  std::mt19937 random(20240501);
+  for (int round = 0; round < 200000; ++round) {
+    std::string name(random() % 21, 'x');
+    for (char& c : name) c = alphabet[random() % std::size(alphabet)];
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    std::uint64_t expected = 0, packed = 0;
+    const bool fits = FileMatcher::Pack(extension, expected);
+    ASSERT_EQ(FileMatcher::PackedExtension(name, packed), fits) << name;
+    if (fits) {
+      ASSERT_EQ(packed, expected) << name;
+    }
+  }
 }
 
 TEST(FileMatcher, FollowsEveryChangeOfTheSelection) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/AsciiCase.h"
 
 namespace mosswick {
@@ -64,6 +67,23 @@ TEST(AsciiCase, OnlyAsciiLettersCompareIgnoringCase) {
   EXPECT_FALSE(equalIgnoringAsciiCase("[", "{"));  // 0x5B is not a letter's other case
   EXPECT_TRUE(equalIgnoringAsciiCase(u"Translation", u"tRANSLATION"));
   EXPECT_FALSE(equalIgnoringAsciiCase(u"\u00E4", u"\u00C4"));
+}
+
+// Every byte value in every one of the eight places, next to neighbours that could carry into it.
+TEST(AsciiCase, EightBytesAtOnceAsOneByOne) {
+  for (int place = 0; place < 8; ++place) {
+    for (int value = 0; value < 256; ++value) {
+      for (unsigned char neighbour : {0x00, 0x7A, 0x7B, 0x80, 0xE1, 0xFF}) {
+        unsigned char bytes[8], expected[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = i == place ? value : neighbour;
+        for (int i = 0; i < 8; ++i) expected[i] = asciiUpper(static_cast<char>(bytes[i]));
+        std::uint64_t packed, upper;
+        std::memcpy(&packed, bytes, 8);
+        std::memcpy(&upper, expected, 8);
+        ASSERT_EQ(AsciiUpperBytes(packed), upper) << "place " << place << " value " << value;
+      }
+    }
+  }
 }
 
 }  // namespace
