@@ -24,12 +24,6 @@ MessagePump::MessagePump(StatusLine& statusLine, std::function<void()> beforeEve
       clock_(std::move(clock)),
       callsPerLook_(std::max(1, callsPerLook)) {}
 
-void MessagePump::showEntry(std::string_view directory, std::string_view name) {
-  pendingDirectory_.assign(directory);
-  pendingName_.assign(name);
-  statusPending_ = true;
-}
-
 void MessagePump::showText(const QString& text) {
   statusPending_ = false;
   statusLine_.setText(text);
@@ -38,11 +32,8 @@ void MessagePump::showText(const QString& text) {
 void MessagePump::flushStatus() {
   if (!statusPending_) return;
   statusPending_ = false;
-  std::string line;
-  line.reserve(2 + pendingDirectory_.size() + pendingName_.size());
-  line += "  ";
-  line += pendingDirectory_;
-  line += pendingName_;
+  std::string line = "  ";
+  line.append(pendingEntry_, 0, pendingLength_);
   for (char& c : line) c = mosswick::asciiLower(c);
   statusLine_.setText(uiText(line));
 }

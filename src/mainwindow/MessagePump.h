@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,22 +30,30 @@ class MessagePump {
 
   // The status line, and whatever beforeEvents brings up to date, are renewed at a pump when
   // kShowIntervalMs have passed since they last were, or kShowShare times as long as that
-  // pump took (up to kShowIntervalMaxMs), so painting takes a few hundredths of a scan.
+  // pump took (up to kShowIntervalMaxMs), so painting takes about a hundredth of a scan.
   static constexpr qint64 kShowIntervalMs = 50;
   static constexpr qint64 kShowIntervalMaxMs = 250;
-  static constexpr qint64 kShowShare = 40;
+  static constexpr qint64 kShowShare = 80;
 
   // Reading the clock costs more than a file's pump otherwise does: it is read at every
-  // kCallsPerLook-th call only, a fraction of a millisecond apart while files go by.
-  static constexpr int kCallsPerLook = 8;
+  // kCallsPerLook-th call only, a few hundredths of a millisecond apart while files go by.
+  static constexpr int kCallsPerLook = 32;
 
   // beforeEvents runs at each pump that renews the view, after the status line and before the
   // events.
   MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents,
               Clock clock = SteadyClock(), int callsPerLook = kCallsPerLook);
 
-  // The walked entry, kept until the view is next renewed and painted lower-cased.
-  void showEntry(std::string_view directory, std::string_view name);
+  // The walked entry, kept until the view is next renewed and painted lower-cased. A walk shows
+  // every entry: the copy is two plain byte copies into a buffer that only ever grows.
+  void showEntry(std::string_view directory, std::string_view name) {
+    const std::size_t length = directory.size() + name.size();
+    if (length > pendingEntry_.size()) pendingEntry_.resize(length);
+    std::memcpy(pendingEntry_.data(), directory.data(), directory.size());
+    std::memcpy(pendingEntry_.data() + directory.size(), name.data(), name.size());
+    pendingLength_ = length;
+    statusPending_ = true;
+  }
   // A text painted now; a kept entry is dropped.
   void showText(const QString& text);
   // Paints the kept entry now, if there is one.
@@ -69,7 +78,7 @@ class MessagePump {
   qint64 intervalNs_ = kIntervalMs * 1000000;
   qint64 lastShowNs_ = 0;
   qint64 showIntervalNs_ = kShowIntervalMs * 1000000;
-  std::string pendingDirectory_;
-  std::string pendingName_;
+  std::string pendingEntry_;  // directory and name; only the first pendingLength_ bytes count
+  std::size_t pendingLength_ = 0;
   bool statusPending_ = false;
 };

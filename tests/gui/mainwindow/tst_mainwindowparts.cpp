@@ -170,8 +170,9 @@ class MainWindowPartsTest : public QObject {
     QTest::addColumn<qint64>("took");
     QTest::addColumn<qint64>("interval");
     QTest::newRow("instant") << qint64(0) << 50 * kMs;
-    QTest::newRow("1 ms") << 1 * kMs << 50 * kMs;
-    QTest::newRow("2 ms") << 2 * kMs << 80 * kMs;
+    QTest::newRow("0.5 ms") << kMs / 2 << 50 * kMs;
+    QTest::newRow("1 ms") << 1 * kMs << 80 * kMs;
+    QTest::newRow("2 ms") << 2 * kMs << 160 * kMs;
     QTest::newRow("at the most") << 10 * kMs << 250 * kMs;
   }
   void slowRenewalStretchesItsInterval() {
@@ -192,7 +193,7 @@ class MainWindowPartsTest : public QObject {
     }
   }
 
-  void theClockIsReadAtEveryEighthCall() {
+  void theClockIsReadAtEveryFewCalls() {
     StatusLine statusLine;
     int reads = 0;
     qint64 now = 1000 * kMs;
@@ -202,11 +203,12 @@ class MainWindowPartsTest : public QObject {
           ++reads;
           return now;
         });
-    QCOMPARE(MessagePump::kCallsPerLook, 8);
+    constexpr int kEvery = MessagePump::kCallsPerLook;
+    QVERIFY(kEvery > 1);
     QVERIFY(RanEvents(pump));  // the first call looks at once
     now += 10 * kMs;
     int before = reads;
-    for (int call = 1; call < 8; ++call) QVERIFY(!RanEvents(pump));
+    for (int call = 1; call < kEvery; ++call) QVERIFY(!RanEvents(pump));
     QCOMPARE(reads, before);
     QVERIFY(RanEvents(pump));
     QVERIFY(reads > before);
