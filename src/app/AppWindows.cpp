@@ -13,11 +13,15 @@
 #include "app/TerminationSignals.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
+#include "widgets/UiFonts.h"
 
 void SetUpApplication(QApplication& app) {
   // The title is the program's own: Qt's display name would be appended to every window's
   // title on X11 and Wayland ("Filterauswahl — Mosswick 1.2"), so it is left unset.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // Before any window: faces are chosen when first painted, and the main window is painted
+  // before the windows that would otherwise install them are made.
+  InstallUiFontStandIns();
   // Qt's own texts in German: key names and standard dialogs (qtbase), the help window's
   // search and index (qt_help).
   static QTranslator qtTexts[2];

@@ -3,8 +3,9 @@
 
 class QApplication;
 
-// Qt's own German texts (key names in menus, standard dialogs, the help window's search). A
-// session manager's request to save (the log-out has begun) writes the settings at once.
+// The stand-ins for the designed faces, and Qt's own German texts (key names in menus, standard
+// dialogs, the help window's search). A session manager's request to save (the log-out has
+// begun) writes the settings at once.
 void SetUpApplication(QApplication& app);
 
 // MWMain, AboutBox and Form3, in this order; each window's create handler runs in its
