@@ -44,7 +44,6 @@ long long NowNs() {
 
 #ifdef STARTUP_PROGRAM_WINDOW
 #include "app/AppWindows.h"
-#include "app/FontWarmUp.h"
 #include "mainwindow/Main.h"
 #endif
 
@@ -81,13 +80,7 @@ class FirstPaint : public QObject {
 
 int main(int argc, char* argv[]) {
   Stamp("main");
-#ifdef STARTUP_PROGRAM_WINDOW
-  FontWarmUp fonts;
   QApplication app(argc, argv);
-  fonts.finish();
-#else
-  QApplication app(argc, argv);
-#endif
   Stamp("application");
   FirstPaint firstPaint;
 #ifdef STARTUP_BARE_WINDOW

@@ -1,14 +1,11 @@
 #include <QApplication>
 
 #include "app/AppWindows.h"
-#include "app/FontWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "mainwindow/Main.h"
 
 int main(int argc, char* argv[]) {
-  FontWarmUp fonts;
   QApplication app(argc, argv);
-  fonts.finish();
   SetUpApplication(app);
   // From here on the system's requests to end the program take the way "Beenden" takes.
   const TerminationSignals ending(EndAsExitDoes);
