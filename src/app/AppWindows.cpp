@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSessionManager>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <exception>
@@ -22,6 +24,13 @@ void SetUpApplication(QApplication& app) {
   // Before any window: faces are chosen when first painted, and the main window is painted
   // before the windows that would otherwise install them are made.
   InstallUiFontStandIns();
+  // The font database and the fallbacks of the faces the main window shows are shared by all
+  // threads: they are set up on a pool thread while this one builds the window and waits for
+  // the display and the session bus, and the first text measured finds them ready (or waits
+  // for them under the database's own lock). The pool is waited for when the application ends.
+  QThreadPool::globalInstance()->start([] {
+    for (const QFont& face : {QApplication::font(), ClassicUiFont(11)}) QFontMetrics(face).height();
+  });
   // Qt's own texts in German: key names and standard dialogs (qtbase), the help window's
   // search and index (qt_help).
   static QTranslator qtTexts[2];
