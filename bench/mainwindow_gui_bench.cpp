@@ -66,7 +66,8 @@ double median(std::vector<double> values) {
 class SilentHost : public mosswick::WalkHost {
  public:
   bool abortRequested() const override { return false; }
-  void showEntry(std::string_view, std::string_view) override {}
+  void showDirectory(std::string_view) override {}
+  void showEntry(std::string_view) override {}
   void pumpMessages() override {}
 };
 

@@ -20,7 +20,8 @@ namespace {
 class QuietHost : public mosswick::WalkHost {
  public:
   bool abortRequested() const override { return false; }
-  void showEntry(std::string_view, std::string_view) override {}
+  void showDirectory(std::string_view) override {}
+  void showEntry(std::string_view) override {}
   void pumpMessages() override {}
 };
 

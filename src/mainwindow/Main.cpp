@@ -231,8 +231,12 @@ void TMWMain::ShowIdleStatus() {
   pump_->showText(uiText(IdleStatusText));
 }
 
-void TMWMain::showEntry(std::string_view directory, std::string_view name) {
-  pump_->showEntry(directory, name);
+void TMWMain::showDirectory(std::string_view directory) {
+  pump_->showDirectory(directory);
+}
+
+void TMWMain::showEntry(std::string_view name) {
+  pump_->showEntry(name);
 }
 
 void TMWMain::syncList() {

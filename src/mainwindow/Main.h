@@ -138,7 +138,8 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
 
   // WalkHost
   bool abortRequested() const override { return AbortRequested; }
-  void showEntry(std::string_view directory, std::string_view name) override;
+  void showDirectory(std::string_view directory) override;
+  void showEntry(std::string_view name) override;
   // Also DeletionHost's: both let pending messages run through the same MessagePump.
   void pumpMessages() override;
 

@@ -33,7 +33,7 @@ void MessagePump::flushStatus() {
   if (!statusPending_) return;
   statusPending_ = false;
   std::string line = "  ";
-  line.append(pendingEntry_, 0, pendingLength_);
+  line.append(pendingDirectory_).append(pendingName_, 0, pendingNameLength_);
   for (char& c : line) c = mosswick::asciiLower(c);
   statusLine_.setText(uiText(line));
 }

@@ -44,14 +44,14 @@ class MessagePump {
   MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents,
               Clock clock = SteadyClock(), int callsPerLook = kCallsPerLook);
 
-  // The walked entry, kept until the view is next renewed and painted lower-cased. A walk shows
-  // every entry: the copy is two plain byte copies into a buffer that only ever grows.
-  void showEntry(std::string_view directory, std::string_view name) {
-    const std::size_t length = directory.size() + name.size();
-    if (length > pendingEntry_.size()) pendingEntry_.resize(length);
-    std::memcpy(pendingEntry_.data(), directory.data(), directory.size());
-    std::memcpy(pendingEntry_.data() + directory.size(), name.data(), name.size());
-    pendingLength_ = length;
+  // The walked directory, and an entry of it by name: kept until the view is next renewed,
+  // then painted together lower-cased. A walk shows every entry, so the name is one plain byte
+  // copy into a buffer that only ever grows.
+  void showDirectory(std::string_view directory) { pendingDirectory_.assign(directory); }
+  void showEntry(std::string_view name) {
+    if (name.size() > pendingName_.size()) pendingName_.resize(name.size());
+    std::memcpy(pendingName_.data(), name.data(), name.size());
+    pendingNameLength_ = name.size();
     statusPending_ = true;
   }
   // A text painted now; a kept entry is dropped.
@@ -78,7 +78,8 @@ class MessagePump {
   qint64 intervalNs_ = kIntervalMs * 1000000;
   qint64 lastShowNs_ = 0;
   qint64 showIntervalNs_ = kShowIntervalMs * 1000000;
-  std::string pendingEntry_;  // directory and name; only the first pendingLength_ bytes count
-  std::size_t pendingLength_ = 0;
+  std::string pendingDirectory_;
+  std::string pendingName_;  // only the first pendingNameLength_ bytes count
+  std::size_t pendingNameLength_ = 0;
   bool statusPending_ = false;
 };

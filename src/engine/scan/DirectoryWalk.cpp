@@ -16,6 +16,10 @@ namespace mosswick {
 
 namespace {
 
+// Walks begun on this thread: one begun inside the pump of another shows its own directories,
+// after which the other shows its directory again.
+thread_local std::uint64_t walksBegun = 0;
+
 // Directories this deep give up their handle while their subdirectories are walked and take
 // it back afterwards, so a deep tree cannot use up the process's descriptors.
 constexpr std::size_t kDepthWithOpenParents = 64;
@@ -26,6 +30,7 @@ class Walk {
 
   void start(const std::string& directory) {
     if (context_.host.abortRequested()) return;
+    ++walksBegun;
     // Entries name the directories themselves: deleting never follows a link.
     path_ = ResolvedDirectoryPath(directory);
     DirectoryHandle dir;
@@ -92,12 +97,14 @@ class Walk {
     frame.device = frame.dir.device();
     frame.inode = frame.dir.inode();
     DirectoryHandle& dir = frame.dir;
+    context_.host.showDirectory(path_);
+    std::uint64_t walksSoFar = walksBegun;
     const char* name;
     std::size_t length;
     EntryType type;
     while (dir.next(name, length, type)) {
       const std::string_view entryName(name, length);
-      context_.host.showEntry(path_, entryName);
+      context_.host.showEntry(entryName);
       EntryStatus status;
       bool haveStatus = false;
       if (type == EntryType::Unknown) {
@@ -109,6 +116,10 @@ class Walk {
         case WalkStep::Examine:
           checker_.check(dir, path_, entryName, haveStatus ? &status : nullptr);
           context_.host.pumpMessages();
+          if (walksBegun != walksSoFar) {
+            context_.host.showDirectory(path_);
+            walksSoFar = walksBegun;
+          }
           break;
         case WalkStep::Enter:
           frame.subdirectories.append(name, length + 1);

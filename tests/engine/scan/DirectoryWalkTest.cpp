@@ -282,7 +282,8 @@ TEST(ScanDirectory, MissingOrVanishingDirectoriesArePassedOverSilently) {
 class CountingWalkHost : public WalkHost {
  public:
   bool abortRequested() const override { return false; }
-  void showEntry(std::string_view, std::string_view) override { ++shown; }
+  void showDirectory(std::string_view) override {}
+  void showEntry(std::string_view) override { ++shown; }
   void pumpMessages() override { ++pumps; }
   long shown = 0;
   long pumps = 0;
@@ -431,16 +432,22 @@ TEST(ScanDirectory, ASecondScanFromThePumpRunsToItsEndInsideTheFirst) {
 
   Scan scan;
   bool nested = false;
+  std::size_t innerEnded = 0;
   scan.host.onPump = [&](int) {
     if (nested) return;
     nested = true;
     ScanContext context{scan.host, scan.selection, scan.found};
     ScanDirectory(tree.path("other/"), context);
+    innerEnded = scan.host.shown.size();
   };
   scan.run(tree.path("outer/"));
   EXPECT_EQ(scan.paths(), (std::vector<std::string>{outerFiles[0], tree.path("other/x.tmp"),
                                                     tree.path("other/deep/y.tmp"), outerFiles[1],
                                                     tree.path("outer/sub/c.tmp")}));
+  // After the inner scan the outer one's entries are shown in its own directories again.
+  ASSERT_GT(scan.host.shown.size(), innerEnded);
+  for (std::size_t i = innerEnded; i < scan.host.shown.size(); ++i)
+    EXPECT_EQ(scan.host.shown[i].rfind(tree.path("outer/"), 0), 0u) << scan.host.shown[i];
 }
 
 TEST(ScanDirectory, RecordsExactBytesIdentitySizeAndTime) {

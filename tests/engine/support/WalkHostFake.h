@@ -17,8 +17,9 @@ class RecordingWalkHost : public WalkHost {
     ++abortChecks;
     return abort;
   }
-  void showEntry(std::string_view directory, std::string_view name) override {
-    shown.push_back(std::string(directory) + std::string(name));
+  void showDirectory(std::string_view directory) override { directory_ = directory; }
+  void showEntry(std::string_view name) override {
+    shown.push_back(directory_ + std::string(name));
     events.push_back("show " + shown.back());
   }
   void pumpMessages() override {
@@ -33,6 +34,9 @@ class RecordingWalkHost : public WalkHost {
   std::vector<std::string> shown;   // directory + name, exact bytes
   std::vector<std::string> events;  // "show <path>" and "pump" in order
   std::function<void(int pumpNumber)> onPump;
+
+ private:
+  std::string directory_;
 };
 
 }  // namespace mosswick::testing

@@ -63,7 +63,8 @@ class PausingHost : public mosswick::WalkHost {
   int pumps = 0;
 
   bool abortRequested() const override { return false; }
-  void showEntry(std::string_view, std::string_view) override {}
+  void showDirectory(std::string_view) override {}
+  void showEntry(std::string_view) override {}
   void pumpMessages() override {
     if (pumps++ == 0 && onFirstPump) onFirstPump();
     QCoreApplication::processEvents();

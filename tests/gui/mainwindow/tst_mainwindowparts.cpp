@@ -116,13 +116,16 @@ class MainWindowPartsTest : public QObject {
 
   void onlyTheLatestEntryIsPaintedAtAPump() {
     PumpRig rig;
-    rig.pump.showEntry("/Tmp/", "First.TMP");
-    rig.pump.showEntry("/Data/\xc3\x84rger/", "Report.TMP");
+    rig.pump.showDirectory("/Tmp/");
+    rig.pump.showEntry("First.TMP");
+    rig.pump.showDirectory("/Data/\xc3\x84rger/");
+    rig.pump.showEntry("Report.TMP");
     QCOMPARE(rig.statusLine.text(), QString());
     QVERIFY(rig.pumpRanEvents());
     // Only ASCII letters are lowered.
     QCOMPARE(rig.statusLine.text(), QString::fromUtf8("  /data/\xc3\x84rger/report.tmp"));
-    rig.pump.showEntry("/Next/", "One.TMP");
+    rig.pump.showDirectory("/Next/");
+    rig.pump.showEntry("One.TMP");
     QVERIFY(!rig.pumpRanEvents());
     QCOMPARE(rig.statusLine.text(), QString::fromUtf8("  /data/\xc3\x84rger/report.tmp"));
     rig.pump.flushStatus();
@@ -131,7 +134,8 @@ class MainWindowPartsTest : public QObject {
 
   void aShownTextDropsTheKeptEntry() {
     PumpRig rig;
-    rig.pump.showEntry("/Tmp/", "First.TMP");
+    rig.pump.showDirectory("/Tmp/");
+    rig.pump.showEntry("First.TMP");
     rig.pump.showText("Fertig");
     QCOMPARE(rig.statusLine.text(), QString("Fertig"));
     QVERIFY(rig.pumpRanEvents());
@@ -143,11 +147,13 @@ class MainWindowPartsTest : public QObject {
   void theViewIsRenewedAtASlowerPaceThanTheEventsRun() {
     PumpRig rig;
     int seen = 0;
-    rig.pump.showEntry("/A/", "One.TMP");
+    rig.pump.showDirectory("/A/");
+    rig.pump.showEntry("One.TMP");
     QVERIFY(rig.pumpRanEvents());
     QVERIFY(rig.renewed(seen));
     QCOMPARE(rig.statusLine.text(), QString("  /a/one.tmp"));
-    rig.pump.showEntry("/B/", "Two.TMP");
+    rig.pump.showDirectory("/B/");
+    rig.pump.showEntry("Two.TMP");
     for (int i = 1; i < 5; ++i) {
       rig.now += 10 * kMs;
       QVERIFY(rig.pumpRanEvents());
@@ -159,7 +165,8 @@ class MainWindowPartsTest : public QObject {
     QVERIFY(rig.renewed(seen));
     QCOMPARE(rig.statusLine.text(), QString("  /b/two.tmp"));
     // A new scan shows its first entry at once.
-    rig.pump.showEntry("/C/", "Three.TMP");
+    rig.pump.showDirectory("/C/");
+    rig.pump.showEntry("Three.TMP");
     rig.pump.restart();
     QVERIFY(rig.pumpRanEvents());
     QVERIFY(rig.renewed(seen));
