@@ -3,6 +3,7 @@
 #include <QStandardItemModel>
 
 #include "resultlist/accessibility/FoundFilesAccessible.h"
+#include "widgets/UiFonts.h"
 
 ColumnHeader::ColumnHeader(QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), captions_(new QStandardItemModel(0, 4, this)) {
@@ -22,10 +23,7 @@ ColumnHeader::ColumnHeader(QWidget* parent)
   setMinimumSectionSize(0);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(ClassicUiFont(11));
   QPalette captionColours = palette();
   captionColours.setColor(QPalette::ButtonText, Qt::black);
   captionColours.setColor(QPalette::WindowText, Qt::black);

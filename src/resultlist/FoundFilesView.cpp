@@ -17,6 +17,7 @@
 #include "resultlist/FoundFilesDelegate.h"
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/accessibility/FoundFilesAccessible.h"
+#include "widgets/UiFonts.h"
 
 FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
                                const mosswick::DateTimeFormats& formats, ColumnHeader* header,
@@ -33,9 +34,7 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
   colours.setColor(QPalette::Window, QColor(128, 128, 128));
   colours.setColor(QPalette::Text, Qt::white);
   setPalette(colours);
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  QFont font = ArialUiFont(11);
   font.setBold(true);
   setFont(font);
 

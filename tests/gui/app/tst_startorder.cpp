@@ -17,22 +17,26 @@ class StartOrderTest : public QObject {
  private slots:
   void cleanupTestCase() { DestroyApplicationWindows(); }
 
-  // A control that names the classic face ("MS Sans Serif", as designed) is drawn in its
-  // stand-in from the first paint on, not in whatever the system offers for an unknown name.
+  // A control that names a designed face ("MS Sans Serif", "Arial") is drawn in its stand-in
+  // from the first paint on, not in whatever the system offers for an unknown name.
   void theFirstPaintShowsTheDesignedFaces() {
     SetUpApplication(*qApp);
     ShowApplicationWindows();
     QVERIFY(QTest::qWaitForWindowExposed(MWMain));
     QTRY_VERIFY(Form3 && AboutBox);  // made once the main window was painted
-    const QString classic = QFontInfo(ClassicUiFont(11)).family();
-    int named = 0;
+    const QMap<QString, QString> standIns{
+        {QStringLiteral("MS Sans Serif"), QFontInfo(ClassicUiFont(11)).family()},
+        {QStringLiteral("Arial"), QFontInfo(ArialUiFont(11)).family()}};
+    QMap<QString, int> named;
     for (QWidget* control : MWMain->findChildren<QWidget*>()) {
-      if (!control->isVisible() || control->font().families().value(0) != "MS Sans Serif") continue;
-      ++named;
-      QVERIFY2(QFontInfo(control->font()).family() == classic,
+      const QString face = control->font().families().value(0);
+      if (!control->isVisible() || !standIns.contains(face)) continue;
+      ++named[face];
+      QVERIFY2(QFontInfo(control->font()).family() == standIns[face],
                qPrintable(control->objectName() + ": " + QFontInfo(control->font()).family()));
     }
-    QVERIFY(named > 5);
+    QVERIFY(named["MS Sans Serif"] > 5);
+    QVERIFY(named["Arial"] >= 2);  // the list and the status line
   }
 };
 
