@@ -16,6 +16,7 @@
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
 #include "widgets/UiFonts.h"
+#include "widgets/WindowPictures.h"
 
 void SetUpApplication(QApplication& app) {
   // The title is the program's own: Qt's display name would be appended to every window's
@@ -24,12 +25,15 @@ void SetUpApplication(QApplication& app) {
   // Before any window: faces are chosen when first painted, and the main window is painted
   // before the windows that would otherwise install them are made.
   InstallUiFontStandIns();
-  // The font database and the fallbacks of the faces the main window shows are shared by all
-  // threads: they are set up on a pool thread while this one builds the window and waits for
-  // the display and the session bus, and the first text measured finds them ready (or waits
-  // for them under the database's own lock). The pool is waited for when the application ends.
+  // What every thread shares and sets up once: the font database with the fallbacks of the
+  // faces the main window shows, and the image readers. A pool thread sets them up while this
+  // one builds the window and waits for the display and the session bus; the first text
+  // measured and the first picture read find them ready (or wait for them under Qt's own
+  // locks). The pool is waited for when the application ends.
   QThreadPool::globalInstance()->start([] {
-    for (const QFont& face : {QApplication::font(), ClassicUiFont(11)}) QFontMetrics(face).height();
+    for (const QFont& face : {QApplication::font(), ClassicUiFont(11), ArialUiFont(13)})
+      QFontMetrics(face).height();
+    PreparePictureReading();
   });
   // Qt's own texts in German: key names and standard dialogs (qtbase), the help window's
   // search and index (qt_help).

@@ -125,6 +125,11 @@ QIcon DrivePicture(mosswick::DriveKind kind) {
   return picture("drive-other");
 }
 
+void PreparePictureReading() {
+  loadPictureResources();
+  QImage(QStringLiteral(":/pictures/16/scan.png"));
+}
+
 QPixmap WasteBinPicture() {
   loadPictureResources();
   return QPixmap(QStringLiteral(":/pictures/32/waste-bin.png"));

@@ -18,6 +18,10 @@ QIcon ToolbarButtonPicture(ToolbarPicture role);
 
 QIcon DrivePicture(mosswick::DriveKind kind);
 
+// Reads one picture into an image, away from the windows: what any thread does once before its
+// first picture (image readers found, decoders set up) is then done for the windows too.
+void PreparePictureReading();
+
 // The burning waste drum of the drag-and-drop panel, 32 x 32.
 QPixmap WasteBinPicture();
 
