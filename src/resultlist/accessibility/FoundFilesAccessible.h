@@ -73,7 +73,18 @@ class FoundFilesTableAccessible : public QAccessibleWidget, public QAccessibleTa
   mutable qsizetype cellsAfterLastPurge_ = 0;
 };
 
-class FoundFileCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// A cell or a column header: no object of its own, no children, a text that cannot be set.
+class LeafAccessible : public QAccessibleInterface {
+ public:
+  QObject* object() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  void setText(QAccessible::Text, const QString&) override {}
+};
+
+class FoundFileCellAccessible : public LeafAccessible, public QAccessibleTableCellInterface {
  public:
   FoundFileCellAccessible(FoundFilesView* view, std::uint64_t serial, int column);
 
@@ -83,15 +94,9 @@ class FoundFileCellAccessible : public QAccessibleInterface, public QAccessibleT
 
   // QAccessibleInterface
   bool isValid() const override;
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override;
   QAccessibleInterface* parent() const override;
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override;
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override;
   QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override;
@@ -131,22 +136,16 @@ class ColumnHeaderAccessible : public QAccessibleWidget {
   mutable std::array<QAccessible::Id, 4> sections_{};
 };
 
-class HeaderSectionAccessible : public QAccessibleInterface {
+class HeaderSectionAccessible : public LeafAccessible {
  public:
   HeaderSectionAccessible(ColumnHeader* header, int section);
 
   int section() const { return section_; }
 
   bool isValid() const override { return !header_.isNull(); }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override;
   QAccessibleInterface* parent() const override;
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override;
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override;
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
   QAccessible::State state() const override;
