@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -31,10 +32,15 @@ QString elided(const QString& text, const QFontMetrics& metrics, int room) {
   return metrics.horizontalAdvance(cut) <= room ? cut : QString();
 }
 
-// The first of the forms that fits `room` pixels whole; empty when none does.
-QString firstFitting(std::initializer_list<QString> forms, const QFontMetrics& metrics, int room) {
-  for (const QString& form : forms)
-    if (!form.isEmpty() && room > 0 && metrics.horizontalAdvance(form) <= room) return form;
+// The first of the forms that fits `room` pixels whole; empty when none does. Each form is
+// made only when the ones before it did not fit: nearly every row shows its whole value.
+QString firstFitting(std::initializer_list<std::function<QString()>> forms,
+                     const QFontMetrics& metrics, int room) {
+  if (room <= 0) return {};
+  for (const auto& form : forms) {
+    QString text = form();
+    if (!text.isEmpty() && metrics.horizontalAdvance(text) <= room) return text;
+  }
   return {};
 }
 
@@ -113,11 +119,13 @@ FoundFileCells foundFileCells(const mosswick::FoundFile& entry, const QRect& row
   }
   cells.shown[0] = elided(cells.texts[0], metrics, room[0]);
   cells.shown[1] = elided(cells.texts[1], metrics, room[1]);
-  cells.shown[2] =
-      firstFitting({cells.texts[2], sizeWithUnit(entry.size, formats)}, metrics, room[2]);
-  cells.shown[3] = firstFitting({cells.texts[3], dateWithoutTime(entry.mtime, formats, false),
-                                 dateWithoutTime(entry.mtime, formats, true)},
-                                metrics, room[3]);
+  cells.shown[2] = firstFitting(
+      {[&] { return cells.texts[2]; }, [&] { return sizeWithUnit(entry.size, formats); }}, metrics,
+      room[2]);
+  cells.shown[3] = firstFitting(
+      {[&] { return cells.texts[3]; }, [&] { return dateWithoutTime(entry.mtime, formats, false); },
+       [&] { return dateWithoutTime(entry.mtime, formats, true); }},
+      metrics, room[3]);
   return cells;
 }
 
