@@ -18,6 +18,7 @@
 #include <ctime>
 #include <memory>
 
+#include "ListFixture.h"
 #include "TextRecorder.h"
 
 #include "app/AppWindows.h"
@@ -27,6 +28,7 @@
 #include "resultlist/FoundFilesDelegate.h"
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/FoundFilesView.h"
+#include "widgets/UiFonts.h"
 
 using mosswick::FoundFileEntry;
 using mosswick::FoundFileList;
@@ -44,46 +46,19 @@ QStringList shownNames(const FoundFilesModel& model) {
   return names;
 }
 
-// A header above the list, the way the main window stacks them.
-struct ListFixture {
-  explicit ListFixture(int width = 500) {
-    auto* layout = new QVBoxLayout(&panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    header = new ColumnHeader(&panel);
-    view = new FoundFilesView(list, formats, header, &panel);
-    layout->addWidget(header);
-    layout->addWidget(view);
-    panel.resize(width, 200);
-    panel.show();
-    if (!QTest::qWaitForWindowExposed(&panel)) qWarning("panel not exposed");
+// Marks and selection must tell the same story, row by row.
+bool marksMatchSelection(ListFixture& f) {
+  std::size_t selected = 0;
+  for (int row = 0; row < f.model().rowCount(); ++row) {
+    const bool isSelected = f.view->selectionModel()->isSelected(f.model().index(row));
+    if (isSelected != f.list.isMarked(static_cast<std::size_t>(row))) return false;
+    selected += isSelected;
   }
-  FoundFilesModel& model() { return *view->foundModel(); }
-  QPoint centreOf(int row) { return view->visualRect(model().index(row)).center(); }
-  void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(row));
-  }
-  // Marks and selection must tell the same story, row by row.
-  bool marksMatchSelection() {
-    std::size_t selected = 0;
-    for (int row = 0; row < model().rowCount(); ++row) {
-      const bool isSelected = view->selectionModel()->isSelected(model().index(row));
-      if (isSelected != list.isMarked(static_cast<std::size_t>(row))) return false;
-      selected += isSelected;
-    }
-    return selected == list.markedCount();
-  }
-
-  mosswick::DateTimeFormats formats = mosswick::GermanFormats();
-  FoundFileList list;
-  QWidget panel;
-  ColumnHeader* header;
-  FoundFilesView* view;
-};
+  return selected == f.list.markedCount();
+}
 
 QFont listFont() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(11);
+  QFont font = ArialUiFont(11);
   font.setBold(true);
   return font;
 }
@@ -623,7 +598,7 @@ class ResultListTest : public QObject {
     QCOMPARE(f.list.markedCount(), 4u);
     f.click(0, Qt::ControlModifier);
     QCOMPARE(f.list.markedBytes(), 423 + 1048576 + 1);
-    QVERIFY(f.marksMatchSelection());
+    QVERIFY(marksMatchSelection(f));
 
     f.click(2);  // a plain click keeps one mark only
     QCOMPARE(f.list.markedCount(), 1u);
@@ -635,7 +610,7 @@ class ResultListTest : public QObject {
     f.click(2, Qt::ControlModifier);  // unmarking the last mark
     QCOMPARE(f.list.markedCount(), 0u);
     QCOMPARE(f.list.markedBytes(), 0);
-    QVERIFY(f.marksMatchSelection());
+    QVERIFY(marksMatchSelection(f));
     QCOMPARE(changes.size(), 8);
   }
 
@@ -737,10 +712,10 @@ class ResultListTest : public QObject {
     QCOMPARE(changes.size(), 0);
     QCOMPARE(f.list.markedCount(), 3u);
     QCOMPARE(f.list.markedBytes(), 30);
-    QVERIFY(f.marksMatchSelection());
+    QVERIFY(marksMatchSelection(f));
     f.model().syncAppended();
     QCOMPARE(shownNames(f.model()), (QStringList{"f1", "f2", "f4", "f6", "f7", "f8"}));
-    QVERIFY(f.marksMatchSelection());
+    QVERIFY(marksMatchSelection(f));
 
     f.list.clear();
     QCOMPARE(f.list.markedCount(), 0u);
@@ -748,7 +723,7 @@ class ResultListTest : public QObject {
     QCOMPARE(changes.size(), 0);
     appendNamed(f.list, 0, 2);
     f.model().syncAppended();
-    QVERIFY(f.marksMatchSelection());
+    QVERIFY(marksMatchSelection(f));
   }
 
   void doubleClickRequestsDeletion() {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "ListFixture.h"
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/FoundFilesView.h"
@@ -64,33 +65,11 @@ QList<Heard> heardFrom(QObject* object, QAccessible::Event type) {
   return events;
 }
 
-struct ListFixture {
-  ListFixture() {
-    auto* layout = new QVBoxLayout(&panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    header = new ColumnHeader(&panel);
-    view = new FoundFilesView(list, formats, header, &panel);
-    layout->addWidget(header);
-    layout->addWidget(view);
-    panel.resize(500, 200);
-    panel.show();
-    panel.activateWindow();
-    if (!QTest::qWaitForWindowActive(&panel)) qWarning("panel not active");
-  }
-  FoundFilesModel& model() { return *view->foundModel(); }
+// The list with its header in an active window, where focus and its events reach a reader.
+struct ReadList : ListFixture {
+  ReadList() : ListFixture(500, true) {}
   QAccessibleInterface* table() { return QAccessible::queryAccessibleInterface(view); }
   QAccessibleTableInterface* cells() { return table()->tableInterface(); }
-  void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
-                      view->visualRect(model().index(row)).center());
-  }
-
-  mosswick::DateTimeFormats formats = mosswick::GermanFormats();
-  FoundFileList list;
-  QWidget panel;
-  ColumnHeader* header;
-  FoundFilesView* view;
 };
 
 }  // namespace
@@ -107,7 +86,7 @@ class ResultListAccessibilityTest : public QObject {
   void init() { heard().clear(); }
 
   void tableOfRowsAndCells() {
-    ListFixture f;
+    ReadList f;
     f.list.append(FoundFileEntry("/home/ann/", "Report.TMP", 1234567, 1709647538));
     f.list.append(FoundFileEntry("/home/ann/projects/with/a/long/path/",
                                  "a-long-name-wider-than-its-column.bak", 3221225472, 1797362820));
@@ -178,7 +157,7 @@ class ResultListAccessibilityTest : public QObject {
   }
 
   void headerRowNamesItsColumns() {
-    ListFixture f;
+    ReadList f;
     QAccessibleInterface* header = QAccessible::queryAccessibleInterface(f.header);
     QVERIFY(header);
     QCOMPARE(header->role(), QAccessible::Row);
@@ -201,7 +180,7 @@ class ResultListAccessibilityTest : public QObject {
   // A million rows: nothing is made per row until a screen reader asks for a cell; cells stay
   // with their entry when entries before them go, and go with it.
   void cellsAreMadeWhenAskedAndFollowTheirEntry() {
-    ListFixture f;
+    ReadList f;
     appendNamed(f.list, 0, 1000000);
     f.model().syncAppended();
     auto* table = static_cast<FoundFilesTableAccessible*>(f.table());
@@ -239,7 +218,7 @@ class ResultListAccessibilityTest : public QObject {
   }
 
   void eventsWhenTheListFillsAndEntriesGo() {
-    ListFixture f;
+    ReadList f;
     heard().clear();
     appendNamed(f.list, 0, 3);
     f.model().syncAppended();
@@ -272,7 +251,7 @@ class ResultListAccessibilityTest : public QObject {
   }
 
   void eventsWhenMarksChange() {
-    ListFixture f;
+    ReadList f;
     appendNamed(f.list, 0, 4);
     f.model().syncAppended();
     f.click(1);
@@ -320,7 +299,7 @@ class ResultListAccessibilityTest : public QObject {
   // The focus a screen reader follows: on the caret's row when the list gets the focus and
   // wherever keys move the caret.
   void focusFollowsTheCaret() {
-    ListFixture f;
+    ReadList f;
     appendNamed(f.list, 0, 30);
     f.model().syncAppended();
     f.view->setFocus(Qt::TabFocusReason);
