@@ -123,11 +123,7 @@ bool FileMatcher::PackedExtension(std::string_view name, std::uint64_t& packed) 
     }
   }
   const std::size_t dot = name.rfind('.');
-  const std::size_t length = dot == std::string_view::npos ? 0 : name.size() - dot;
-  if (length > 8) return false;
-  packed = 0;
-  if (length > 0) std::memcpy(&packed, name.data() + dot, length);
-  return true;
+  return Pack(dot == std::string_view::npos ? std::string_view() : name.substr(dot), packed);
 }
 
 void FileMatcher::matchName(std::string_view name, MatchedRows& out) {
