@@ -29,7 +29,8 @@ bool FileMatcher::Pack(std::string_view text, std::uint64_t& packed) {
   // Names hold no NUL, so zero padding keeps texts of different lengths apart.
   if (text.size() > 8 || text.find('\0') != std::string_view::npos) return false;
   packed = 0;
-  std::memcpy(&packed, text.data(), text.size());
+  if (!text.empty())
+    std::memcpy(&packed, text.data(), text.size());  // an empty view may hold no data
   return true;
 }
 
