@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Statistics.h"
 #include "deletion/Deletion.h"
 #include "scan/FoundFiles.h"
 
@@ -138,11 +139,6 @@ double RmSeconds(const std::string& directory, const std::string& listFile) {
     throw std::runtime_error("rm failed");
   ::unlink(listFile.c_str());
   return seconds;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "Statistics.h"
 #include "app/AppWindows.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
@@ -53,12 +54,6 @@ double cpuMs() {
   getrusage(RUSAGE_SELF, &usage);
   auto toMs = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
   return toMs(usage.ru_utime) + toMs(usage.ru_stime);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The walk with nothing to show and no messages to run: what the window's scan is measured
@@ -127,26 +122,32 @@ int main(int argc, char* argv[]) {
   // Warm the caches, then alternate so both see the same machine.
   const std::size_t expected = engineScan(tree, millis);
   std::vector<double> engine, window, engineCpu, windowCpu;
+  // Each goes first in every other round, so neither always follows the other.
   for (int run = 0; run < runs; ++run) {
-    double cpu = cpuMs();
-    if (engineScan(tree, millis) != expected) std::fprintf(stderr, "engine count differs\n");
-    engine.push_back(millis);
-    engineCpu.push_back(cpuMs() - cpu);
-    cpu = cpuMs();
-    if (windowScan(tree, millis) != expected) std::fprintf(stderr, "window count differs\n");
-    window.push_back(millis);
-    windowCpu.push_back(cpuMs() - cpu);
+    for (int turn = 0; turn < 2; ++turn) {
+      const double cpu = cpuMs();
+      if ((turn == 0) == (run % 2 == 0)) {
+        if (engineScan(tree, millis) != expected) std::fprintf(stderr, "engine count differs\n");
+        engine.push_back(millis);
+        engineCpu.push_back(cpuMs() - cpu);
+      } else {
+        if (windowScan(tree, millis) != expected) std::fprintf(stderr, "window count differs\n");
+        window.push_back(millis);
+        windowCpu.push_back(cpuMs() - cpu);
+      }
+    }
   }
   std::printf("matches=%zu\nlabel3d7=%s\n", expected, qPrintable(MWMain->Label3D7->text()));
   std::printf("engine_scan_ms_median=%.1f\nwindow_scan_ms_median=%.1f\nratio=%.3f\n",
-              median(engine), median(window), median(window) / median(engine));
+              Median(engine), Median(window), Median(window) / Median(engine));
+  std::printf("ratio_paired=%.3f\n", MedianOfRatios(window, engine));
   std::printf("engine_scan_ms_min=%.1f\nwindow_scan_ms_min=%.1f\nratio_min=%.3f\n",
               *std::min_element(engine.begin(), engine.end()),
               *std::min_element(window.begin(), window.end()),
               *std::min_element(window.begin(), window.end()) /
                   *std::min_element(engine.begin(), engine.end()));
   std::printf("engine_cpu_ms_median=%.1f\nwindow_cpu_ms_median=%.1f\ncpu_ratio=%.3f\n",
-              median(engineCpu), median(windowCpu), median(windowCpu) / median(engineCpu));
+              Median(engineCpu), Median(windowCpu), Median(windowCpu) / Median(engineCpu));
   std::printf("rss_after_scans_kib=%ld\n", statusKiB("VmRSS:"));
 
   // Abort: from the moment the click is due (it waits for the next pump like any input) to

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Statistics.h"
 #include "settings/Registry.h"
 #include "settings/RegistryFile.h"
 
@@ -87,11 +88,6 @@ std::size_t Reference(const std::string& path) {
     start = end + 1;
   }
   return lines.size();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 double CpuSeconds() {

@@ -116,13 +116,9 @@ int main(int argc, char* argv[]) {
 
 #else  // the parent
 
-namespace {
+#include "Statistics.h"
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+namespace {
 
 // Runs the child and gives its stamps as milliseconds since it was started.
 std::map<std::string, double> RunChild(const std::string& program) {
@@ -181,9 +177,14 @@ int main(int argc, char* argv[]) {
   RunChild(bare);
   RunChild(program);
   std::map<std::string, std::vector<double>> bareStamps, programStamps;
+  // Side by side, each first in every other round: the one started second starts right after
+  // a process ended.
   for (int run = 0; run < runs; ++run) {
-    for (const auto& [what, ms] : RunChild(bare)) bareStamps[what].push_back(ms);
-    for (const auto& [what, ms] : RunChild(program)) programStamps[what].push_back(ms);
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool bareTurn = (turn == 0) == (run % 2 == 0);
+      for (const auto& [what, ms] : RunChild(bareTurn ? bare : program))
+        (bareTurn ? bareStamps : programStamps)[what].push_back(ms);
+    }
   }
   std::system((std::string("rm -rf ") + settings).c_str());
 
@@ -198,6 +199,8 @@ int main(int argc, char* argv[]) {
   const double programMs = Median(programStamps["painted"]);
   std::printf("runs=%d\nbare_window_ms=%.1f\nprogram_window_ms=%.1f\nstartup_ratio=%.3f\n", runs,
               bareMs, programMs, programMs / bareMs);
+  std::printf("startup_ratio_paired=%.3f\n",
+              MedianOfRatios(programStamps["painted"], bareStamps["painted"]));
   return 0;
 }
 
