@@ -102,12 +102,13 @@ class Walk {
     const char* name;
     std::size_t length;
     EntryType type;
+    EntryStatus status;  // of an entry the listing gave no type for
     while (dir.next(name, length, type)) {
       const std::string_view entryName(name, length);
       context_.host.showEntry(entryName);
-      EntryStatus status;
       bool haveStatus = false;
       if (type == EntryType::Unknown) {
+        status = EntryStatus{};
         if (!dir.status(name, status)) continue;
         type = status.type;
         haveStatus = true;

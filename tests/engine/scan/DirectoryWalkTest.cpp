@@ -212,6 +212,27 @@ TEST(ScanDirectory, ShowsTheExactPathOfEveryEntry) {
                                           lowerRoot + "temp/\xC3\x84rger.txt"}));
 }
 
+// Names of every length, with bytes next to zero, in a directory that takes several reads: the
+// bytes a read leaves after each name are not cleared, and no name may run into them.
+TEST(ScanDirectory, ShowsNamesOfEveryLengthWhole) {
+  TempTree tree;
+  const std::string bytes = "a\x01\x7f\x80\xff.Z";
+  std::set<std::string> expected = {tree.path("Names/."), tree.path("Names/..")};
+  for (std::size_t length = 1; length <= 255; ++length) {
+    for (char last : {'1', '\x01'}) {
+      std::string name;
+      for (std::size_t i = 0; i + 1 < length; ++i) name += bytes[(i * 7 + length) % bytes.size()];
+      name += last;
+      if (name == "." || name == "..") continue;
+      expected.insert(tree.file("Names/" + name));
+    }
+  }
+  Scan scan;
+  scan.run(tree.path("Names/"));
+  EXPECT_EQ(std::set<std::string>(scan.host.shown.begin(), scan.host.shown.end()), expected);
+  EXPECT_EQ(scan.host.shown.size(), expected.size());
+}
+
 // With only the size filters on, files whose names match nothing are still measured.
 TEST(ScanDirectory, SizeFiltersAloneMeasureEveryFile) {
   TempTree tree;
