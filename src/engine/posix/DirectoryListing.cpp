@@ -8,10 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -30,21 +28,6 @@ EntryType TypeOfMode(mode_t mode) {
   if (S_ISDIR(mode)) return EntryType::Directory;
   if (S_ISLNK(mode)) return EntryType::Symlink;
   return EntryType::Other;
-}
-
-EntryType TypeOfDirent(unsigned char type) {
-  switch (type) {
-    case DT_REG:
-      return EntryType::Regular;
-    case DT_DIR:
-      return EntryType::Directory;
-    case DT_LNK:
-      return EntryType::Symlink;
-    case DT_UNKNOWN:
-      return EntryType::Unknown;
-    default:
-      return EntryType::Other;
-  }
 }
 
 int CloseKeepingErrno(int fd) {
@@ -143,51 +126,17 @@ int DirectoryHandle::openParentOf(const DirectoryHandle& child, std::uint64_t de
   return 0;
 }
 
-namespace {
-
-// The kernel ends each name with a NUL and pads the record to eight bytes, so the NUL is the
-// first zero byte of the record's last eight counted from the name's start; bytes after it are
-// not cleared. Found in one word, where strlen would walk the name.
-std::size_t NameLength(const char* record, unsigned short recordLength) {
-  constexpr std::size_t kNameStart = offsetof(struct dirent64, d_name);
-  if constexpr (std::endian::native != std::endian::little) {
-    return std::strlen(record + kNameStart);
-  } else {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    const std::size_t wordStart = recordLength - 8;  // records are at least 24 bytes
-    std::uint64_t word;
-    std::memcpy(&word, record + wordStart, 8);
-    if (wordStart < kNameStart) word |= ~std::uint64_t{0} >> (8 * (8 - (kNameStart - wordStart)));
-    // The lowest byte flagged is the first zero byte: borrows only flag bytes above it.
-    const std::uint64_t zeros = (word - kOnes) & ~word & (kOnes << 7);
-    if (zeros == 0) return std::strlen(record + kNameStart);  // not as the kernel writes them
-    return wordStart + static_cast<std::size_t>(std::countr_zero(zeros)) / 8 - kNameStart;
+bool DirectoryHandle::refill() {
+  if (fd_.get() < 0 || finished_) return false;
+  // Not zeroed: getdents fills what is read.
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+  const ssize_t got = ::getdents64(fd_.get(), buffer_.get(), kBufferSize);
+  if (got <= 0) {  // the end, or a directory that can no longer be read
+    finished_ = true;
+    return false;
   }
-}
-
-}  // namespace
-
-bool DirectoryHandle::next(const char*& name, std::size_t& length, EntryType& type) {
-  if (fd_.get() < 0) return false;
-  if (position_ >= filled_) {
-    if (finished_) return false;
-    // Not zeroed: getdents fills what is read.
-    if (!buffer_) buffer_.reset(new char[kBufferSize]);
-    const ssize_t got = ::getdents64(fd_.get(), buffer_.get(), kBufferSize);
-    if (got <= 0) {  // the end, or a directory that can no longer be read
-      finished_ = true;
-      return false;
-    }
-    filled_ = static_cast<std::size_t>(got);
-    position_ = 0;
-  }
-  const char* record = buffer_.get() + position_;
-  unsigned short recordLength;
-  std::memcpy(&recordLength, record + offsetof(struct dirent64, d_reclen), sizeof recordLength);
-  position_ += recordLength;
-  name = record + offsetof(struct dirent64, d_name);
-  length = NameLength(record, recordLength);
-  type = TypeOfDirent(static_cast<unsigned char>(record[offsetof(struct dirent64, d_type)]));
+  filled_ = static_cast<std::size_t>(got);
+  position_ = 0;
   return true;
 }
 

@@ -8,8 +8,13 @@
 // of the real attribute bits: hidden and system directories and reparse points (junctions,
 // links) are Other, system files too, every other file Regular.
 
+#ifndef _WIN32
+#include <dirent.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -111,7 +116,22 @@ class DirectoryHandle {
 
   // The next entry, "." and ".." included. name is NUL-terminated and stays valid until the
   // next call. False at the end of the listing or when reading fails.
+#ifdef _WIN32
   bool next(const char*& name, std::size_t& length, EntryType& type);
+#else
+  // Inline: a walk asks for every entry, and nearly every one is already read.
+  bool next(const char*& name, std::size_t& length, EntryType& type) {
+    if (position_ >= filled_ && !refill()) return false;
+    const char* record = buffer_.get() + position_;
+    unsigned short recordLength;
+    std::memcpy(&recordLength, record + offsetof(struct dirent64, d_reclen), sizeof recordLength);
+    position_ += recordLength;
+    name = record + offsetof(struct dirent64, d_name);
+    length = std::strlen(name);
+    type = TypeOfDirent(static_cast<unsigned char>(record[offsetof(struct dirent64, d_type)]));
+    return true;
+  }
+#endif
   // Frees the reading buffer; the handle stays usable for opening children and details.
   void releaseBuffer();
 
@@ -142,6 +162,22 @@ class DirectoryHandle {
   bool finished_ = false;
 #else
   int adopt(int fd);
+  // Reads the next part of the listing into the buffer; false at its end or when reading fails.
+  bool refill();
+  static EntryType TypeOfDirent(unsigned char type) {
+    switch (type) {
+      case DT_REG:
+        return EntryType::Regular;
+      case DT_DIR:
+        return EntryType::Directory;
+      case DT_LNK:
+        return EntryType::Symlink;
+      case DT_UNKNOWN:
+        return EntryType::Unknown;
+      default:
+        return EntryType::Other;
+    }
+  }
 
   OwnedDescriptor fd_;
   std::uint64_t device_ = 0;
