@@ -100,56 +100,23 @@ std::string FileMatcher::FoundExtension(std::string_view name) {
   return dot == std::string_view::npos ? std::string() : asciiUpper(name.substr(dot));
 }
 
-bool FileMatcher::PackedExtension(std::string_view name, std::uint64_t& packed) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // The name's last eight bytes as one number, its last byte highest (a shorter name
-    // padded with zeros below), searched for the last dot all at once.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kLow7 = 0x7f * kOnes;
-    std::uint64_t tail = 0;
-    if (name.size() >= 8)
-      std::memcpy(&tail, name.data() + name.size() - 8, 8);
-    else if (!name.empty())
-      std::memcpy(reinterpret_cast<char*>(&tail) + 8 - name.size(), name.data(), name.size());
-    const std::uint64_t diff = tail ^ ('.' * kOnes);
-    const std::uint64_t dots = ~(((diff & kLow7) + kLow7) | diff | kLow7);  // top bit per '.'
-    if (dots != 0) {
-      const unsigned dotByte = (63 - static_cast<unsigned>(std::countl_zero(dots))) / 8;
-      packed = tail >> (8 * dotByte);
-      return true;
-    }
-    if (name.size() <= 8) {  // no dot at all: the empty extension
-      packed = 0;
-      return true;
-    }
-  }
+bool FileMatcher::PackedExtensionOfLongName(std::string_view name, std::uint64_t& packed) {
   const std::size_t dot = name.rfind('.');
   return Pack(dot == std::string_view::npos ? std::string_view() : name.substr(dot), packed);
 }
 
-void FileMatcher::matchName(std::string_view name, MatchedRows& out) {
-  if (longestExtension_ > 0 || !packedRows_.empty()) {
-    const std::vector<std::uint8_t>* rows = nullptr;
-    std::uint64_t packed;
-    if (PackedExtension(name, packed)) {
-      if (!packedRows_.empty()) rows = findPacked(AsciiUpperBytes(packed));
-    } else if (!byExtension_.empty()) {
-      const std::size_t length = name.size() - name.rfind('.');
-      if (length <= longestExtension_) {
-        extension_.assign(name.substr(name.size() - length));
-        for (char& c : extension_) c = asciiUpper(c);
-        const auto found = byExtension_.find(std::string_view(extension_));
-        if (found != byExtension_.end()) rows = &found->second;
-      }
-    }
-    if (rows)
-      for (std::uint8_t row : *rows) out.add(row);
-  }
-  if (nameLengths_ & (std::uint64_t{1} << std::min<std::size_t>(name.size(), 63))) {
-    const auto found = byName_.find(name);
-    if (found != byName_.end())
-      for (std::uint8_t row : found->second) out.add(row);
-  }
+void FileMatcher::matchLongExtension(std::string_view name, MatchedRows& out) {
+  const std::size_t length = name.size() - name.rfind('.');
+  if (length > longestExtension_) return;
+  extension_.assign(name.substr(name.size() - length));
+  for (char& c : extension_) c = asciiUpper(c);
+  const auto found = byExtension_.find(std::string_view(extension_));
+  if (found != byExtension_.end()) addRows(&found->second, out);
+}
+
+void FileMatcher::matchWholeName(std::string_view name, MatchedRows& out) const {
+  const auto found = byName_.find(name);
+  if (found != byName_.end()) addRows(&found->second, out);
 }
 
 void FileMatcher::matchSize(std::int64_t size, MatchedRows& out) const {

@@ -1,9 +1,12 @@
 #pragma once
 // Matching one file against the enabled filters, and recording each match in the result list.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 #include "scan/DirectoryWalk.h"
 #include "scan/FilterCatalogue.h"
 #include "scan/SearchRec.h"
+#include "text/AsciiCase.h"
 
 namespace mosswick {
 
@@ -43,10 +47,46 @@ class FileMatcher {
   static std::string FoundExtension(std::string_view name);
   // The found extension before upper-casing, packed as Pack packs it, when it has at most
   // eight bytes; false for a longer one.
-  static bool PackedExtension(std::string_view name, std::uint64_t& packed);
+  static bool PackedExtension(std::string_view name, std::uint64_t& packed) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // The name's last eight bytes as one number, its last byte highest (a shorter name
+      // padded with zeros below), searched for the last dot all at once.
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+      constexpr std::uint64_t kLow7 = 0x7f * kOnes;
+      std::uint64_t tail = 0;
+      if (name.size() >= 8)
+        std::memcpy(&tail, name.data() + name.size() - 8, 8);
+      else if (!name.empty())
+        std::memcpy(reinterpret_cast<char*>(&tail) + 8 - name.size(), name.data(), name.size());
+      const std::uint64_t diff = tail ^ ('.' * kOnes);
+      const std::uint64_t dots = ~(((diff & kLow7) + kLow7) | diff | kLow7);  // top bit per '.'
+      if (dots != 0) {
+        const unsigned dotByte = (63 - static_cast<unsigned>(std::countl_zero(dots))) / 8;
+        packed = tail >> (8 * dotByte);
+        return true;
+      }
+      if (name.size() <= 8) {  // no dot at all: the empty extension
+        packed = 0;
+        return true;
+      }
+    }
+    return PackedExtensionOfLongName(name, packed);
+  }
 
-  // Filters that look at the name only (extension, name, user).
-  void matchName(std::string_view name, MatchedRows& out);
+  // Filters that look at the name only (extension, name, user). Inline: it runs for every
+  // file, and nearly every file ends with a short extension or none.
+  void matchName(std::string_view name, MatchedRows& out) {
+    if (longestExtension_ > 0 || !packedRows_.empty()) {
+      std::uint64_t packed;
+      if (PackedExtension(name, packed)) {
+        if (!packedRows_.empty()) addRows(findPacked(AsciiUpperBytes(packed)), out);
+      } else if (!byExtension_.empty()) {
+        matchLongExtension(name, out);
+      }
+    }
+    if (nameLengths_ & (std::uint64_t{1} << std::min<std::size_t>(name.size(), 63)))
+      matchWholeName(name, out);
+  }
   bool usesSize() const { return !sizeRows_.empty(); }
   void matchSize(std::int64_t size, MatchedRows& out) const;
   // Puts rows found by both steps back into test order.
@@ -68,6 +108,13 @@ class FileMatcher {
     std::uint64_t key = 0;
     std::uint32_t rows = 0;  // index into packedRows_ + 1; 0 = empty slot
   };
+  static bool PackedExtensionOfLongName(std::string_view name, std::uint64_t& packed);
+  static void addRows(const std::vector<std::uint8_t>* rows, MatchedRows& out) {
+    if (rows)
+      for (std::uint8_t row : *rows) out.add(row);
+  }
+  void matchLongExtension(std::string_view name, MatchedRows& out);
+  void matchWholeName(std::string_view name, MatchedRows& out) const;
   void compile(const FilterSelection& selection);
   void buildPackedTable();
   const std::vector<std::uint8_t>* findPacked(std::uint64_t packed) const {
