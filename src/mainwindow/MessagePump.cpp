@@ -38,11 +38,8 @@ void MessagePump::flushStatus() {
   statusLine_.setText(uiText(line));
 }
 
-void MessagePump::pump() {
-  if (running_) {
-    if (++calls_ < callsPerLook_) return;
-    calls_ = 0;
-  }
+void MessagePump::look() {
+  calls_ = 0;
   const qint64 start = clock_();
   if (running_ && start - lastPumpNs_ < intervalNs_) return;
   const bool show = !running_ || start - lastShowNs_ >= showIntervalNs_;

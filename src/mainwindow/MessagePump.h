@@ -59,8 +59,12 @@ class MessagePump {
   // Paints the kept entry now, if there is one.
   void flushStatus();
 
-  // Runs the events when they are due, and renews the view first when that is due.
-  void pump();
+  // Runs the events when they are due, and renews the view first when that is due. Inline:
+  // a walk calls it after every file, and most calls only count.
+  void pump() {
+    if (running_ && ++calls_ < callsPerLook_) return;
+    look();
+  }
   // The next pump renews the view and runs the events whatever the clock says.
   void restart() {
     running_ = false;
@@ -68,6 +72,9 @@ class MessagePump {
   }
 
  private:
+  // Reads the clock, and runs the events when they are due.
+  void look();
+
   StatusLine& statusLine_;
   std::function<void()> beforeEvents_;
   Clock clock_;
