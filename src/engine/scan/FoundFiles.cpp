@@ -1,6 +1,7 @@
 #include "scan/FoundFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -19,8 +20,7 @@ constexpr unsigned kHeadBytes = 3;
 constexpr unsigned char kWidths[8] = {0, 1, 2, 3, 4, 5, 6, 8};
 
 unsigned WidthCode(std::uint64_t value) {
-  unsigned bytes = 0;
-  while (bytes < 8 && (value >> (8 * bytes)) != 0) ++bytes;
+  const unsigned bytes = (static_cast<unsigned>(std::bit_width(value)) + 7) / 8;
   return bytes >= 7 ? 7 : bytes;  // seven bytes are stored as eight
 }
 
@@ -32,9 +32,12 @@ std::int64_t UnZigZag(std::uint64_t value) {
   return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
-void PutNumber(std::vector<unsigned char>& out, std::uint64_t value, unsigned code) {
+// Writers into a buffer of enough room; each returns the end of what it wrote. A record is
+// written whole and then appended: byte by byte, each byte would check the list's room.
+unsigned char* PutNumber(unsigned char* out, std::uint64_t value, unsigned code) {
   for (unsigned i = 0; i < kWidths[code]; ++i)
-    out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    *out++ = static_cast<unsigned char>(value >> (8 * i));
+  return out;
 }
 
 std::uint64_t GetNumber(const unsigned char*& at, unsigned code) {
@@ -44,12 +47,14 @@ std::uint64_t GetNumber(const unsigned char*& at, unsigned code) {
   return value;
 }
 
-void PutLength(std::vector<unsigned char>& out, std::size_t length) {
+constexpr std::size_t kMostLengthBytes = 10;
+unsigned char* PutLength(unsigned char* out, std::size_t length) {
   while (length >= 0x80) {
-    out.push_back(static_cast<unsigned char>(length | 0x80));
+    *out++ = static_cast<unsigned char>(length | 0x80);
     length >>= 7;
   }
-  out.push_back(static_cast<unsigned char>(length));
+  *out++ = static_cast<unsigned char>(length);
+  return out;
 }
 
 std::size_t GetLength(const unsigned char*& at) {
@@ -149,11 +154,12 @@ std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint6
   }
 
   const std::uint32_t number = CheckedOffset(directories_.size(), 1);
-  directories_.push_back(CheckedOffset(directoryBytes_.size(), directory.size() + 16));
+  unsigned char bytes[1 + 8 + kMostLengthBytes];
+  directories_.push_back(CheckedOffset(directoryBytes_.size(), sizeof bytes + directory.size()));
   const unsigned code = WidthCode(device);
-  directoryBytes_.push_back(static_cast<unsigned char>(code));
-  PutNumber(directoryBytes_, device, code);
-  PutLength(directoryBytes_, directory.size());
+  bytes[0] = static_cast<unsigned char>(code);
+  unsigned char* end = PutLength(PutNumber(bytes + 1, device, code), directory.size());
+  directoryBytes_.insert(directoryBytes_.end(), bytes, end);
   directoryBytes_.insert(directoryBytes_.end(), directory.begin(), directory.end());
   directorySlots_[slot] = number + 1;
   // At most three quarters full, so a search ends soon at a free slot.
@@ -190,14 +196,15 @@ void FoundFileList::append(std::string_view directory, std::string_view name,
   for (unsigned field = 0; field < kFieldCount; ++field)
     head |= WidthCode(values[field]) << (1 + 3 * field);
 
-  const std::uint32_t offset =
-      CheckedOffset(records_.size(), kHeadBytes + 8 * kFieldCount + 10 + name.size());
-  records_.push_back(static_cast<unsigned char>(head));
-  records_.push_back(static_cast<unsigned char>(head >> 8));
-  records_.push_back(static_cast<unsigned char>(head >> 16));
+  constexpr std::size_t kMostBytes = kHeadBytes + 8 * kFieldCount + kMostLengthBytes;
+  const std::uint32_t offset = CheckedOffset(records_.size(), kMostBytes + name.size());
+  unsigned char bytes[kMostBytes];
+  unsigned char* end = bytes;
+  for (unsigned i = 0; i < kHeadBytes; ++i) *end++ = static_cast<unsigned char>(head >> (8 * i));
   for (unsigned field = 0; field < kFieldCount; ++field)
-    PutNumber(records_, values[field], CodeOf(head, static_cast<Field>(field)));
-  PutLength(records_, name.size());
+    end = PutNumber(end, values[field], CodeOf(head, static_cast<Field>(field)));
+  end = PutLength(end, name.size());
+  records_.insert(records_.end(), bytes, end);
   records_.insert(records_.end(), name.begin(), name.end());
 
   totalBytes_ += facts.size;
