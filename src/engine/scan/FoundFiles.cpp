@@ -32,8 +32,8 @@ std::int64_t UnZigZag(std::uint64_t value) {
   return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
-// Writers into a buffer of enough room; each returns the end of what it wrote. A record is
-// written whole and then appended: byte by byte, each byte would check the list's room.
+// Writers into room made beforehand for the most a record can take; each returns the end of
+// what it wrote. Byte by byte, each byte would check the list's room.
 unsigned char* PutNumber(unsigned char* out, std::uint64_t value, unsigned code) {
   for (unsigned i = 0; i < kWidths[code]; ++i)
     *out++ = static_cast<unsigned char>(value >> (8 * i));
@@ -85,11 +85,11 @@ std::int64_t SizeOf(const unsigned char* record) {
   return UnZigZag(GetNumber(at, CodeOf(head, kSize)));
 }
 
-// Offsets are 32 bits wide; the list refuses to grow beyond what they reach.
-std::uint32_t CheckedOffset(std::size_t offset, std::size_t adding) {
-  if (adding > std::numeric_limits<std::uint32_t>::max() - offset)
+// Directory numbers are 32 bits wide; the list refuses to grow beyond what they reach.
+std::uint32_t CheckedNumber(std::size_t count) {
+  if (count >= std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("found-file list full");
-  return static_cast<std::uint32_t>(offset);
+  return static_cast<std::uint32_t>(count);
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ FoundFileEntry::operator FoundFile() const {
 
 std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint64_t device) {
   const auto matches = [&](std::uint32_t number) {
-    const unsigned char* at = directoryBytes_.data() + directories_[number];
+    const unsigned char* at = directoryBytes_.at(directories_[number]);
     const unsigned code = *at++;
     if (GetNumber(at, code) != device) return false;
     const std::size_t length = GetLength(at);
@@ -153,14 +153,16 @@ std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint6
     if (matches(number)) return lastDirectory_ = number;
   }
 
-  const std::uint32_t number = CheckedOffset(directories_.size(), 1);
-  unsigned char bytes[1 + 8 + kMostLengthBytes];
-  directories_.push_back(CheckedOffset(directoryBytes_.size(), sizeof bytes + directory.size()));
+  const std::uint32_t number = CheckedNumber(directories_.size());
+  std::uint32_t offset;
+  unsigned char* const start =
+      directoryBytes_.room(1 + 8 + kMostLengthBytes + directory.size(), offset);
   const unsigned code = WidthCode(device);
-  bytes[0] = static_cast<unsigned char>(code);
-  unsigned char* end = PutLength(PutNumber(bytes + 1, device, code), directory.size());
-  directoryBytes_.insert(directoryBytes_.end(), bytes, end);
-  directoryBytes_.insert(directoryBytes_.end(), directory.begin(), directory.end());
+  start[0] = static_cast<unsigned char>(code);
+  unsigned char* end = PutLength(PutNumber(start + 1, device, code), directory.size());
+  end = std::copy(directory.begin(), directory.end(), end);
+  directories_.push_back(offset);
+  directoryBytes_.commit(static_cast<std::size_t>(end - start));
   directorySlots_[slot] = number + 1;
   // At most three quarters full, so a search ends soon at a free slot.
   if (directories_.size() * 4 > directorySlots_.size() * 3) growDirectorySlots();
@@ -171,7 +173,7 @@ void FoundFileList::growDirectorySlots() {
   std::vector<std::uint32_t> slots(directorySlots_.size() * 2, 0);
   const std::size_t mask = slots.size() - 1;
   for (std::uint32_t number = 0; number < directories_.size(); ++number) {
-    const unsigned char* at = directoryBytes_.data() + directories_[number];
+    const unsigned char* at = directoryBytes_.at(directories_[number]);
     const unsigned code = *at++;
     const std::uint64_t device = GetNumber(at, code);
     const std::size_t length = GetLength(at);
@@ -197,28 +199,29 @@ void FoundFileList::append(std::string_view directory, std::string_view name,
     head |= WidthCode(values[field]) << (1 + 3 * field);
 
   constexpr std::size_t kMostBytes = kHeadBytes + 8 * kFieldCount + kMostLengthBytes;
-  const std::uint32_t offset = CheckedOffset(records_.size(), kMostBytes + name.size());
-  unsigned char bytes[kMostBytes];
-  unsigned char* end = bytes;
+  std::uint32_t offset;
+  unsigned char* const start = records_.room(kMostBytes + name.size(), offset);
+  unsigned char* end = start;
   for (unsigned i = 0; i < kHeadBytes; ++i) *end++ = static_cast<unsigned char>(head >> (8 * i));
   for (unsigned field = 0; field < kFieldCount; ++field)
     end = PutNumber(end, values[field], CodeOf(head, static_cast<Field>(field)));
   end = PutLength(end, name.size());
-  records_.insert(records_.end(), bytes, end);
-  records_.insert(records_.end(), name.begin(), name.end());
+  end = std::copy(name.begin(), name.end(), end);
 
+  // Listed first: if that fails for want of memory, the list stays as it was.
+  if (gapLength() > 0 && gapEnd_ == index_.size()) {
+    index_[gapBegin_++] = offset;
+    if (gapBegin_ == gapEnd_) gapBegin_ = gapEnd_ = index_.size();
+  } else {
+    index_.push_back(offset);
+    if (gapLength() == 0) gapBegin_ = gapEnd_ = index_.size();
+  }
+  records_.commit(static_cast<std::size_t>(end - start));
   totalBytes_ += facts.size;
   if (marked) {
     ++markedCount_;
     markedBytes_ += facts.size;
   }
-  if (gapLength() > 0 && gapEnd_ == index_.size()) {
-    index_[gapBegin_++] = offset;
-    if (gapBegin_ == gapEnd_) gapBegin_ = gapEnd_ = index_.size();
-    return;
-  }
-  index_.push_back(offset);
-  if (gapLength() == 0) gapBegin_ = gapEnd_ = index_.size();
 }
 
 void FoundFileList::append(const FoundFileEntry& entry) {
@@ -227,7 +230,7 @@ void FoundFileList::append(const FoundFileEntry& entry) {
 
 FoundFile FoundFileList::at(std::size_t index) const {
   const std::uint32_t offset = offsetOf(index);
-  const unsigned char* at = records_.data() + offset;
+  const unsigned char* at = records_.at(offset);
   const std::uint32_t head = Head(at);
   at += kHeadBytes;
   FoundFile file;
@@ -242,7 +245,7 @@ FoundFile FoundFileList::at(std::size_t index) const {
   const std::size_t nameLength = GetLength(at);
   file.name_ = Text(at, nameLength);
 
-  const unsigned char* place = directoryBytes_.data() + directories_[directory];
+  const unsigned char* place = directoryBytes_.at(directories_[directory]);
   const unsigned code = *place++;
   file.device = GetNumber(place, code);
   const std::size_t directoryLength = GetLength(place);
@@ -263,7 +266,7 @@ void FoundFileList::moveGapTo(std::size_t index) {
 void FoundFileList::remove(std::size_t index) {
   if (observer_) observer_->beforeRemove(index);
   moveGapTo(index + 1);
-  const unsigned char* gone = records_.data() + index_[--gapBegin_];
+  const unsigned char* gone = records_.at(index_[--gapBegin_]);
   const std::int64_t size = SizeOf(gone);
   totalBytes_ -= size;
   if (gone[0] & kMarkBit) {
@@ -275,11 +278,11 @@ void FoundFileList::remove(std::size_t index) {
 
 void FoundFileList::clear() {
   if (observer_) observer_->beforeClear();
-  serialBase_ += records_.size();
+  serialBase_ += records_.end();
   // Handed back, not kept: a million entries' worth is no small sum.
-  std::vector<unsigned char>().swap(records_);
+  records_.clear();
   std::vector<std::uint32_t>().swap(index_);
-  std::vector<unsigned char>().swap(directoryBytes_);
+  directoryBytes_.clear();
   std::vector<std::uint32_t>().swap(directories_);
   std::vector<std::uint32_t>().swap(directorySlots_);
   lastDirectory_ = 0xffffffffu;
@@ -291,11 +294,11 @@ void FoundFileList::clear() {
 }
 
 bool FoundFileList::isMarked(std::size_t index) const {
-  return (records_[offsetOf(index)] & kMarkBit) != 0;
+  return (*records_.at(offsetOf(index)) & kMarkBit) != 0;
 }
 
 void FoundFileList::setMarked(std::size_t index, bool marked) {
-  unsigned char* const record = records_.data() + offsetOf(index);
+  unsigned char* const record = records_.at(offsetOf(index));
   if (((record[0] & kMarkBit) != 0) == marked) return;
   record[0] ^= kMarkBit;
   const std::int64_t size = SizeOf(record);
@@ -321,7 +324,7 @@ void FoundFileList::setMarkedRange(std::size_t first, std::size_t end, bool mark
   std::int64_t markedBytesOutside = 0, bytesOutside = 0;
   const auto countOutside = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
-      const unsigned char* record = records_.data() + offsetOf(i);
+      const unsigned char* record = records_.at(offsetOf(i));
       const std::int64_t size = SizeOf(record);
       bytesOutside += size;
       if (record[0] & kMarkBit) {
@@ -334,13 +337,12 @@ void FoundFileList::setMarkedRange(std::size_t first, std::size_t end, bool mark
   countOutside(end, size());
   // The range's offsets lie in at most two runs, either side of the gap.
   const auto flip = [&](std::size_t from, std::size_t to) {
-    unsigned char* const records = records_.data();
     const std::uint32_t* const offsets = index_.data();
     if (marked)
-      for (std::size_t i = from; i < to; ++i) records[offsets[i]] |= kMarkBit;
+      for (std::size_t i = from; i < to; ++i) *records_.at(offsets[i]) |= kMarkBit;
     else
       for (std::size_t i = from; i < to; ++i)
-        records[offsets[i]] &= static_cast<unsigned char>(~kMarkBit);
+        *records_.at(offsets[i]) &= static_cast<unsigned char>(~kMarkBit);
   };
   if (first < gapBegin_) flip(first, std::min(end, gapBegin_));
   if (end > gapBegin_) flip(std::max(first, gapBegin_) + gapLength(), end + gapLength());

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/ByteChunks.h"
+
 namespace mosswick {
 
 // What the walk records of a file besides its path: enough to tell later whether a name still
@@ -96,7 +98,8 @@ class FoundFileList {
 
   // Index of the first entry whose serial is not below the given one (size() if none).
   std::size_t lowerBoundSerial(std::uint64_t serial) const;
-  std::uint64_t nextSerial() const { return serialBase_ + records_.size(); }
+  // No entry appended from now on has a serial below this.
+  std::uint64_t nextSerial() const { return serialBase_ + records_.end(); }
 
  private:
   std::size_t gapLength() const { return gapEnd_ - gapBegin_; }
@@ -109,15 +112,15 @@ class FoundFileList {
   std::uint32_t directoryFor(std::string_view directory, std::uint64_t device);
   void growDirectorySlots();
 
-  // Records, packed one after the other in the order appended; removed ones stay until
-  // clear(). A record's offset gives the entry's serial, so serials need no room of their own.
-  std::vector<unsigned char> records_;
+  // Records, packed in the order appended; removed ones stay until clear(). A record's offset
+  // gives the entry's serial, so serials need no room of their own.
+  ByteChunks records_;
   // Offsets of the entries' records as a gap buffer: index_[gapBegin_, gapEnd_) hold none.
   std::vector<std::uint32_t> index_;
   std::size_t gapBegin_ = 0;
   std::size_t gapEnd_ = 0;
   // Directories once each (device, then path), found again through an open hash table.
-  std::vector<unsigned char> directoryBytes_;
+  ByteChunks directoryBytes_;
   std::vector<std::uint32_t> directories_;     // offsets into directoryBytes_
   std::vector<std::uint32_t> directorySlots_;  // directory number + 1; 0 is free
   std::uint32_t lastDirectory_ = 0xffffffffu;  // the walk adds a directory's files in a row

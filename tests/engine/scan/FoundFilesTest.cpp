@@ -188,6 +188,8 @@ TEST(FoundFileList, BehavesLikeAPlainVectorThroughRandomChanges) {
     std::vector<std::pair<std::string, std::uint64_t>> directories = {
         {"/d/", 0}, {"/d/", 2049}, {"/home/\xC3\xA4rger/tmp/", 66306}, {"/", 1}};
     for (int i = 0; i < 20; ++i) directories.push_back({"/x/" + AnyName(random) + "/", random()});
+    // Longer than the list keeps in one piece of its storage, as a deep tree's path can be.
+    directories.push_back({"/" + std::string(70000, 'p') + "/", 3});
 
     FoundFileList list;
     std::vector<Expected> model;
@@ -197,7 +199,8 @@ TEST(FoundFileList, BehavesLikeAPlainVectorThroughRandomChanges) {
       if (what < 55 || model.empty()) {
         const auto& [directory, device] = directories[random() % directories.size()];
         Expected added;
-        added.entry.path = directory + AnyName(random);
+        added.entry.path =
+            directory + (random() % 500 == 0 ? std::string(70000, 'n') : AnyName(random));
         added.entry.nameOffset = static_cast<std::uint32_t>(directory.size());
         added.entry.marked = random() % 3 == 0;
         // Sizes stay such that their sum cannot overflow.
@@ -207,10 +210,12 @@ TEST(FoundFileList, BehavesLikeAPlainVectorThroughRandomChanges) {
         added.entry.inode = AnyUnsigned(random);
         added.entry.birth = AnySigned(random);
         added.entry.handle = AnyUnsigned(random);
-        added.serial = list.nextSerial();
+        const std::uint64_t bound = list.nextSerial();
+        list.append(added.entry);
+        added.serial = list.at(list.size() - 1).serial;
+        ASSERT_GE(added.serial, bound);
         ASSERT_GT(added.serial, lastSerial);
         lastSerial = added.serial;
-        list.append(added.entry);
         model.push_back(added);
         ASSERT_GT(list.nextSerial(), added.serial);
       } else if (what < 70) {
