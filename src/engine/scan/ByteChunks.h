@@ -27,6 +27,21 @@ class ByteChunks {
     return chunks_[offset >> kChunkBits].get() + (offset & (kChunkSize - 1));
   }
 
+  // The same places for a loop over many items: a write through a byte pointer might change the
+  // list's own members for all the compiler knows, so at() would read them again every time.
+  class Places {
+   public:
+    unsigned char* at(std::uint32_t offset) const {
+      return chunks_[offset >> kChunkBits].get() + (offset & (kChunkSize - 1));
+    }
+
+   private:
+    friend class ByteChunks;
+    explicit Places(std::unique_ptr<unsigned char[]>* chunks) : chunks_(chunks) {}
+    std::unique_ptr<unsigned char[]>* chunks_;
+  };
+  Places places() { return Places(chunks_.data()); }
+
   // Where the next item goes when it takes at most `most` bytes; `offset` is set to its offset.
   // commit() then tells how many were written.
   unsigned char* room(std::size_t most, std::uint32_t& offset) {

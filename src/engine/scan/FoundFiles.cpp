@@ -337,12 +337,13 @@ void FoundFileList::setMarkedRange(std::size_t first, std::size_t end, bool mark
   countOutside(end, size());
   // The range's offsets lie in at most two runs, either side of the gap.
   const auto flip = [&](std::size_t from, std::size_t to) {
+    const ByteChunks::Places records = records_.places();
     const std::uint32_t* const offsets = index_.data();
     if (marked)
-      for (std::size_t i = from; i < to; ++i) *records_.at(offsets[i]) |= kMarkBit;
+      for (std::size_t i = from; i < to; ++i) *records.at(offsets[i]) |= kMarkBit;
     else
       for (std::size_t i = from; i < to; ++i)
-        *records_.at(offsets[i]) &= static_cast<unsigned char>(~kMarkBit);
+        *records.at(offsets[i]) &= static_cast<unsigned char>(~kMarkBit);
   };
   if (first < gapBegin_) flip(first, std::min(end, gapBegin_));
   if (end > gapBegin_) flip(std::max(first, gapBegin_) + gapLength(), end + gapLength());
