@@ -20,15 +20,8 @@ class ByteChunks {
   static constexpr unsigned kChunkBits = 16;
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
 
-  unsigned char* at(std::uint32_t offset) {
-    return chunks_[offset >> kChunkBits].get() + (offset & (kChunkSize - 1));
-  }
-  const unsigned char* at(std::uint32_t offset) const {
-    return chunks_[offset >> kChunkBits].get() + (offset & (kChunkSize - 1));
-  }
-
-  // The same places for a loop over many items: a write through a byte pointer might change the
-  // list's own members for all the compiler knows, so at() would read them again every time.
+  // The places of many items for a loop: a write through a byte pointer might change this
+  // object's members for all the compiler knows, so at() would read them again every time.
   class Places {
    public:
     unsigned char* at(std::uint32_t offset) const {
@@ -37,10 +30,13 @@ class ByteChunks {
 
    private:
     friend class ByteChunks;
-    explicit Places(std::unique_ptr<unsigned char[]>* chunks) : chunks_(chunks) {}
-    std::unique_ptr<unsigned char[]>* chunks_;
+    explicit Places(const std::unique_ptr<unsigned char[]>* chunks) : chunks_(chunks) {}
+    const std::unique_ptr<unsigned char[]>* chunks_;
   };
   Places places() { return Places(chunks_.data()); }
+
+  unsigned char* at(std::uint32_t offset) { return places().at(offset); }
+  const unsigned char* at(std::uint32_t offset) const { return Places(chunks_.data()).at(offset); }
 
   // Where the next item goes when it takes at most `most` bytes; `offset` is set to its offset.
   // commit() then tells how many were written.
