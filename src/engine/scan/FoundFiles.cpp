@@ -143,14 +143,16 @@ std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint6
   };
   if (lastDirectory_ < directories_.size() && matches(lastDirectory_)) return lastDirectory_;
 
-  const std::size_t hash =
+  const std::uint64_t wideHash =
       std::hash<std::string_view>{}(directory) ^ (device * 0x9e3779b97f4a7c15u);
+  const auto hash = static_cast<std::uint32_t>(wideHash ^ (wideHash >> 32));
   if (directorySlots_.empty()) directorySlots_.assign(1024, 0);
   const std::size_t mask = directorySlots_.size() - 1;
   std::size_t slot = hash & mask;
   for (; directorySlots_[slot] != 0; slot = (slot + 1) & mask) {
-    const std::uint32_t number = directorySlots_[slot] - 1;
-    if (matches(number)) return lastDirectory_ = number;
+    const std::uint64_t taken = directorySlots_[slot];
+    if (taken >> 32 == hash && matches(static_cast<std::uint32_t>(taken) - 1))
+      return lastDirectory_ = static_cast<std::uint32_t>(taken) - 1;
   }
 
   const std::uint32_t number = CheckedNumber(directories_.size());
@@ -163,25 +165,20 @@ std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint6
   end = std::copy(directory.begin(), directory.end(), end);
   directories_.push_back(offset);
   directoryBytes_.commit(static_cast<std::size_t>(end - start));
-  directorySlots_[slot] = number + 1;
+  directorySlots_[slot] = (std::uint64_t{hash} << 32) | (number + 1);
   // At most three quarters full, so a search ends soon at a free slot.
   if (directories_.size() * 4 > directorySlots_.size() * 3) growDirectorySlots();
   return lastDirectory_ = number;
 }
 
 void FoundFileList::growDirectorySlots() {
-  std::vector<std::uint32_t> slots(directorySlots_.size() * 2, 0);
+  std::vector<std::uint64_t> slots(directorySlots_.size() * 2, 0);
   const std::size_t mask = slots.size() - 1;
-  for (std::uint32_t number = 0; number < directories_.size(); ++number) {
-    const unsigned char* at = directoryBytes_.at(directories_[number]);
-    const unsigned code = *at++;
-    const std::uint64_t device = GetNumber(at, code);
-    const std::size_t length = GetLength(at);
-    const std::size_t hash =
-        std::hash<std::string_view>{}(Text(at, length)) ^ (device * 0x9e3779b97f4a7c15u);
-    std::size_t slot = hash & mask;
+  for (const std::uint64_t taken : directorySlots_) {
+    if (taken == 0) continue;
+    std::size_t slot = (taken >> 32) & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = number + 1;
+    slots[slot] = taken;
   }
   directorySlots_.swap(slots);
 }
@@ -284,7 +281,7 @@ void FoundFileList::clear() {
   std::vector<std::uint32_t>().swap(index_);
   directoryBytes_.clear();
   std::vector<std::uint32_t>().swap(directories_);
-  std::vector<std::uint32_t>().swap(directorySlots_);
+  std::vector<std::uint64_t>().swap(directorySlots_);
   lastDirectory_ = 0xffffffffu;
   gapBegin_ = gapEnd_ = 0;
   markedCount_ = 0;

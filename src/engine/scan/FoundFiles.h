@@ -121,8 +121,10 @@ class FoundFileList {
   std::size_t gapEnd_ = 0;
   // Directories once each (device, then path), found again through an open hash table.
   ByteChunks directoryBytes_;
-  std::vector<std::uint32_t> directories_;     // offsets into directoryBytes_
-  std::vector<std::uint32_t> directorySlots_;  // directory number + 1; 0 is free
+  std::vector<std::uint32_t> directories_;  // offsets into directoryBytes_
+  // A slot holds a directory's hash above its number + 1 (0 is free): a search passes over
+  // other directories, and a larger table is filled, without reading their paths.
+  std::vector<std::uint64_t> directorySlots_;
   std::uint32_t lastDirectory_ = 0xffffffffu;  // the walk adds a directory's files in a row
   std::size_t markedCount_ = 0;
   std::int64_t markedBytes_ = 0;

@@ -178,6 +178,24 @@ void ExpectSame(const FoundFileList& list, const std::vector<Expected>& model) {
   EXPECT_EQ(list.markedBytes(), bytes);
 }
 
+// Entries of thousands of directories in turn, the same paths on two devices among them: each
+// entry keeps its own directory and device while the list's table of directories grows.
+TEST(FoundFileList, KeepsDirectoriesApartWhenTheirFilesAlternate) {
+  FoundFileList list;
+  const std::size_t directories = 3001;  // odd: each path comes on both devices
+  for (std::size_t i = 0; i < 3 * directories; ++i) {
+    FoundFileEntry added(numbered('/', i % directories) + "/", numbered('f', i));
+    added.device = i % 2;
+    list.append(added);
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const FoundFile got = list.at(i);
+    ASSERT_EQ(got.directory(), numbered('/', i % directories) + "/") << i;
+    ASSERT_EQ(got.device, i % 2) << i;
+    ASSERT_EQ(got.name(), numbered('f', i)) << i;
+  }
+}
+
 // The list against a plain vector doing the same, through long runs of random changes: appends
 // of any bytes and numbers, removals anywhere and in runs from the last to the first, marks.
 TEST(FoundFileList, BehavesLikeAPlainVectorThroughRandomChanges) {
