@@ -169,6 +169,14 @@ void FileChecker::check(const std::string& directory, const TSearchRec& entry) {
   record(directory, entry.EntryName, status, rows, nullptr);
 }
 
+bool FileChecker::mayRecord(std::string_view name) {
+  matcher_.refresh(context_.selection);
+  if (matcher_.usesSize()) return true;
+  MatchedRows rows;
+  matcher_.matchName(name, rows);
+  return rows.count > 0;
+}
+
 void FileChecker::record(std::string_view directory, std::string_view name, EntryStatus& status,
                          MatchedRows& rows, const DirectoryHandle* dir) {
   matcher_.matchSize(status.size, rows);

@@ -160,6 +160,9 @@ class FileChecker {
              const EntryStatus* known);
   // An entry a search gave, with the details it holds.
   void check(const std::string& directory, const TSearchRec& entry);
+  // Whether check() could record a file of this name: a filter takes the name, or a size
+  // filter is on. What the walk asks before following a link to its target.
+  bool mayRecord(std::string_view name);
 
  private:
   void record(std::string_view directory, std::string_view name, EntryStatus& status,

@@ -102,6 +102,7 @@ TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
   tree.symlink("dirlink.tmp", "target");                       // link to a directory
   tree.symlink("filelink.tmp", tree.path("target/real.tmp"));  // link to a file
   tree.symlink("chain.tmp", "filelink.tmp");                   // link to a link to a file
+  tree.symlink("notes.txt", tree.path("target/real.tmp"));     // a name no filter takes
   tree.symlink("dangling.tmp", "nowhere");
   tree.symlink("self.tmp", "self.tmp");
   tree.symlink("loop", ".");  // a loop back to the start
@@ -120,7 +121,8 @@ TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
     EXPECT_EQ(shown.find("dirlink.tmp/"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("target/up/"), std::string::npos) << shown;
   }
-  // Examined: the two hidden files, two links to files and target/real.tmp.
+  // Examined: the two hidden files, two links to files and target/real.tmp; not the link whose
+  // name no filter takes, which is never followed to its target.
   EXPECT_EQ(scan.host.pumps, 5);
 
   // A link is listed under its own name with its own size and time.
