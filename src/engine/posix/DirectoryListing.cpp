@@ -30,6 +30,15 @@ EntryType TypeOfMode(mode_t mode) {
   return EntryType::Other;
 }
 
+// A walk lists one directory at a time: the buffer of a finished listing is kept here for the
+// next one instead of 32 KiB allocated and freed for every directory.
+thread_local std::unique_ptr<char[]> spareBuffer;
+
+void KeepSpare(std::unique_ptr<char[]>& buffer) {
+  if (!spareBuffer) spareBuffer = std::move(buffer);
+  buffer.reset();
+}
+
 int CloseKeepingErrno(int fd) {
   const int saved = errno;
   ::close(fd);
@@ -45,7 +54,7 @@ void OwnedDescriptor::reset(int fd) {
 
 void DirectoryHandle::close() {
   fd_.reset();
-  buffer_.reset();
+  KeepSpare(buffer_);
   position_ = filled_ = 0;
   finished_ = false;
 }
@@ -129,7 +138,9 @@ int DirectoryHandle::openParentOf(const DirectoryHandle& child, std::uint64_t de
 bool DirectoryHandle::refill() {
   if (fd_.get() < 0 || finished_) return false;
   // Not zeroed: getdents fills what is read.
-  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+  if (!buffer_)
+    buffer_ =
+        spareBuffer ? std::move(spareBuffer) : std::make_unique_for_overwrite<char[]>(kBufferSize);
   const ssize_t got = ::getdents64(fd_.get(), buffer_.get(), kBufferSize);
   if (got <= 0) {  // the end, or a directory that can no longer be read
     finished_ = true;
@@ -141,7 +152,7 @@ bool DirectoryHandle::refill() {
 }
 
 void DirectoryHandle::releaseBuffer() {
-  buffer_.reset();
+  KeepSpare(buffer_);
   position_ = filled_ = 0;
   finished_ = true;
 }
