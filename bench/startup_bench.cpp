@@ -44,6 +44,7 @@ long long NowNs() {
 
 #ifdef STARTUP_PROGRAM_WINDOW
 #include "app/AppWindows.h"
+#include "app/FontConfigurationPreload.h"
 #include "mainwindow/Main.h"
 #endif
 
@@ -80,6 +81,9 @@ class FirstPaint : public QObject {
 
 int main(int argc, char* argv[]) {
   Stamp("main");
+#ifdef STARTUP_PROGRAM_WINDOW
+  const FontConfigurationPreload fonts;
+#endif
   QApplication app(argc, argv);
   Stamp("application");
   FirstPaint firstPaint;

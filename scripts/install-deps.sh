@@ -7,6 +7,7 @@ packages=(
   # building
   build-essential cmake ninja-build pkg-config clang clang-format
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n libgl-dev libmount-dev
+  libfontconfig-dev  # the start reads the font configuration ahead
   libqt6svg6  # the program icon (SVG) where the icon theme has none
   # the tests; loop-mounted ext4 and btrfs images
   libgtest-dev libgmock-dev fonts-liberation locales e2fsprogs btrfs-progs

@@ -1,10 +1,12 @@
 #include <QApplication>
 
 #include "app/AppWindows.h"
+#include "app/FontConfigurationPreload.h"
 #include "app/TerminationSignals.h"
 #include "mainwindow/Main.h"
 
 int main(int argc, char* argv[]) {
+  const FontConfigurationPreload fonts;
   QApplication app(argc, argv);
   SetUpApplication(app);
   // From here on the system's requests to end the program take the way "Beenden" takes.
