@@ -27,7 +27,8 @@ bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32
   attributes = 0;
   if (HiddenByName(name) && !IsDotOrDotDot(name)) attributes |= faHidden;
   bool writable = status.ownerWritable;
-  const WalkStep step = StepFor(dir, name, status.type, &writable);
+  const auto everyLink = [] { return true; };  // a search shows every link as what it is
+  const WalkStep step = StepFor(dir, name, status.type, everyLink, &writable);
   if (status.type == EntryType::Directory) {
     attributes |= faDirectory;
     // ".." may be the mount point of the start; it is never entered anyway.

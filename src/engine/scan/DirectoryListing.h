@@ -196,15 +196,19 @@ class DirectoryHandle {
 // tells none, as status() tells it. A regular file is examined, a link only if it leads to a
 // regular file, and never entered; a directory is entered unless it is hidden; devices, FIFOs
 // and sockets are passed over. Whether the entry belongs to another mount is asked once its
-// details are known (onOtherMount). targetWritable: as for linkLeadsToRegularFile.
+// details are known (onOtherMount). linkMayCount() is asked before a link is followed: the
+// cheapest test first, false passes the link over unread. targetWritable: as for
+// linkLeadsToRegularFile.
 enum class WalkStep : unsigned char { Examine, Enter, Pass };
+template <typename LinkMayCount>
 inline WalkStep StepFor(const DirectoryHandle& dir, const char* name, EntryType type,
-                        bool* targetWritable = nullptr) {
+                        LinkMayCount linkMayCount, bool* targetWritable = nullptr) {
   switch (type) {
     case EntryType::Regular:
       return WalkStep::Examine;
     case EntryType::Symlink:
-      return dir.linkLeadsToRegularFile(name, targetWritable) ? WalkStep::Examine : WalkStep::Pass;
+      return linkMayCount() && dir.linkLeadsToRegularFile(name, targetWritable) ? WalkStep::Examine
+                                                                                : WalkStep::Pass;
     case EntryType::Directory:
       return HiddenByName(name) ? WalkStep::Pass : WalkStep::Enter;
     default:

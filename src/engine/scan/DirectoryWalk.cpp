@@ -113,9 +113,7 @@ class Walk {
         type = status.type;
         haveStatus = true;
       }
-      // The cheapest test first: a link's target is looked up only for a name that may count.
-      if (type == EntryType::Symlink && !checker_.mayRecord(entryName)) continue;
-      switch (StepFor(dir, name, type)) {
+      switch (StepFor(dir, name, type, [&] { return checker_.mayRecord(entryName); })) {
         case WalkStep::Examine:
           checker_.check(dir, path_, entryName, haveStatus ? &status : nullptr);
           context_.host.pumpMessages();
