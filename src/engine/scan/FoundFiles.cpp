@@ -151,8 +151,8 @@ std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint6
   std::size_t slot = hash & mask;
   for (; directorySlots_[slot] != 0; slot = (slot + 1) & mask) {
     const std::uint64_t taken = directorySlots_[slot];
-    if (taken >> 32 == hash && matches(static_cast<std::uint32_t>(taken) - 1))
-      return lastDirectory_ = static_cast<std::uint32_t>(taken) - 1;
+    const std::uint32_t number = static_cast<std::uint32_t>(taken) - 1;
+    if (taken >> 32 == hash && matches(number)) return lastDirectory_ = number;
   }
 
   const std::uint32_t number = CheckedNumber(directories_.size());
