@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts Mosswick.
+# Installs what the program needs and is missing, builds the program alone, optimised, into
+# build-release/ and starts it. The tests and their tools are scripts/test.sh's business.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
-exec build/src/mosswick "$@"
+scripts/install-deps.sh --program
+cmake --preset release >/dev/null
+cmake --build --preset release
+exec build-release/src/mosswick "$@"
