@@ -22,6 +22,7 @@
 #include "app/AppWindows.h"
 #include "app/TerminationSignals.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/MessagePump.h"
 #include "settings/StoredSettings.h"
 
 namespace {
@@ -118,8 +119,10 @@ class SessionEndTest : public QObject {
     QCOMPARE(stored.extensions.at(10), "");
   }
 
-  // "Alle Dateien löschen" without questions; from inside the run's message pump, once some
-  // files are gone, the request to end comes (0: the user's "Beenden" instead).
+  // "Alle Dateien löschen" without questions; from inside the run's message pump, the first
+  // time it lets events run, the request to end comes (0: the user's "Beenden" instead). The
+  // pump lets them run after its first files when the last run of events was long enough ago,
+  // so the request comes while files are left, however fast they go.
   void aDeletionRunStopsAfterTheFileInHand_data() {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -130,7 +133,6 @@ class SessionEndTest : public QObject {
   void aDeletionRunStopsAfterTheFileInHand() {
     QFETCH(int, signal);
     constexpr int kFiles = 2000;
-    constexpr int kBefore = 50;
     QTemporaryDir home, tree;
     QVERIFY(home.isValid() && tree.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
@@ -163,7 +165,7 @@ class SessionEndTest : public QObject {
     connect(&watcher, &QTimer::timeout, [&] {
       if (goneAtRequest >= 0) return;
       const int gone = kFiles - int(filesLeft().size());
-      if (gone < kBefore) return;
+      if (gone == 0) return;
       goneAtRequest = gone;
       if (signal)
         ::raise(signal);
@@ -171,6 +173,8 @@ class SessionEndTest : public QObject {
         MWMain->SpeedButtonExitClick();
     });
     watcher.start(0);
+    // The scan's last run of events lies further back than the pump ever waits between two.
+    QTest::qWait(int(MessagePump::kIntervalMaxMs) + 1);
     bool hung = false;
     // Started from the loop, as the menu starts it; the loop ends when the program would end.
     QTimer::singleShot(0, MWMain, &TMWMain::AlleDateienlschen1Click);
@@ -181,7 +185,8 @@ class SessionEndTest : public QObject {
     QApplication::exec();
     watcher.stop();
     QVERIFY(!hung);
-    QVERIFY2(goneAtRequest >= kBefore && goneAtRequest < kFiles,
+    // At the pump's first look, after its first files.
+    QVERIFY2(goneAtRequest >= 1 && goneAtRequest <= MessagePump::kCallsPerLook,
              qPrintable(QString::number(goneAtRequest)));
 
     const QStringList left = filesLeft();
