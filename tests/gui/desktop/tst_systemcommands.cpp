@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHelpContentModel>
@@ -23,11 +24,16 @@
 #include <functional>
 
 #include "DialogAnswerer.h"
+#include "ListFixture.h"
 #include "app/AppWindows.h"
 #include "desktop/HelpWindow.h"
 #include "desktop/SystemCommands.h"
 #include "filterdialog/Unit3.h"
+#include "resultlist/FoundFilesDelegate.h"
+#include "resultlist/FoundFilesModel.h"
 #include "scan/FileMatching.h"
+#include "scan/FoundFiles.h"
+#include "text/Formats.h"
 #include "widgets/MessageDialogBox.h"
 
 // Records every start and opening; only the programs and addresses listed succeed.
@@ -420,6 +426,95 @@ class SystemCommandsTest : public QObject {
     QVERIFY(text.contains(QString::fromUtf8("*.BAK findet also „brief.bak“")));
     QVERIFY(text.contains(
         QString::fromUtf8("README.TXT findet nur eine Datei, die „README.TXT“ heißt")));
+  }
+
+  // What the list page says about the whole and the shorter forms and the tool tip is what the
+  // list draws; the keys it names mark as it says.
+  void helpListPageTellsWhatTheListShows() {
+    OpenHelpContents(&owner);
+    HelpWindow* window = ActiveHelpWindow();
+    QVERIFY(window && window->isLoaded());
+    QUrl url;
+    const QString ns = window->engine()->registeredDocumentations().constFirst();
+    for (const QUrl& file : window->engine()->files(ns, QString(), "html"))
+      if (file.fileName() == "loeschen.html") url = file;
+    QVERIFY(url.isValid());
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(window->engine()->fileData(url)));
+    const QString text = page.toPlainText().simplified();
+    const auto says = [&](const QString& words) {
+      return text.contains(words) ? QString() : "not said: " + words;
+    };
+    const auto verifySaid = [&](const QString& words) {
+      const QString missing = says(words);
+      QVERIFY2(missing.isEmpty(), qPrintable(missing + "\n" + text));
+    };
+
+    // The examples are the program's own forms.
+    const mosswick::DateTimeFormats formats = mosswick::GermanFormats();
+    constexpr std::int64_t kBytes = 3221225472;
+    const std::int64_t written = QDateTime(QDate(2026, 12, 17), QTime(14, 30)).toSecsSinceEpoch();
+    verifySaid(QString::fromStdString(mosswick::FormatThousands(kBytes, formats)));
+    verifySaid(sizeWithUnit(kBytes, formats));
+    QCOMPARE(sizeWithUnit(kBytes, formats), QString::fromUtf8("3,0 GB"));
+    verifySaid(sizeWithUnit(std::int64_t{1} << 40, formats));
+    verifySaid(QString::fromStdString(mosswick::DateField(written, formats)));
+    verifySaid(dateWithoutTime(written, formats, false));
+    verifySaid(dateWithoutTime(written, formats, true));
+    verifySaid(QString::fromUtf8("mit „…“ am Ende"));
+    // A size is shown in bytes only while it fits: the page no longer says it always is.
+    QVERIFY2(!text.contains(QString::fromUtf8("Größe in Bytes und Datum der letzten")),
+             qPrintable(text));
+
+    // The tool tip holds every value whole.
+    verifySaid("Kurzinfo");
+    const mosswick::FoundFileEntry entry("/daten/", "brief.bak", kBytes, written);
+    QTextDocument tip;
+    tip.setHtml(entryToolTip(entry, formats));
+    const QString tipText = tip.toPlainText();
+    QVERIFY2(tipText.contains(QString::fromStdString(mosswick::FormatThousands(kBytes, formats)) +
+                              " Bytes"),
+             qPrintable(tipText));
+    QVERIFY2(tipText.contains(QString::fromStdString(mosswick::DateField(written, formats))),
+             qPrintable(tipText));
+    verifySaid(QString::fromUtf8("Größe in Bytes und Datum mit Uhrzeit"));
+
+    // Marking by keys, in the order the page's table names them.
+    struct Step {
+      const char* said;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      QList<int> marked;
+    };
+    ListFixture list;
+    for (int i = 0; i < 30; ++i)
+      list.list.append(mosswick::FoundFileEntry("/d/", "f" + std::to_string(i), 1));
+    list.model().syncAppended();
+    list.view->setFocus();
+    list.click(2);
+    const int rowsShown = list.view->viewport()->height() / 16;
+    const Step steps[] = {
+        {"Pfeil nach unten", Qt::Key_Down, Qt::NoModifier, {3}},
+        {"Pfeil nach oben", Qt::Key_Up, Qt::NoModifier, {2}},
+        {"Ende", Qt::Key_End, Qt::NoModifier, {29}},
+        {"Pos1", Qt::Key_Home, Qt::NoModifier, {0}},
+        {"Bild ab", Qt::Key_PageDown, Qt::NoModifier, {rowsShown}},
+        {"Bild auf", Qt::Key_PageUp, Qt::NoModifier, {0}},
+        {"Umschalt zusammen mit einer dieser Tasten", Qt::Key_Down, Qt::ShiftModifier, {0, 1}},
+        {"Strg zusammen mit einer dieser Tasten", Qt::Key_Down, Qt::ControlModifier, {0, 1}},
+        {"Strg+Leertaste", Qt::Key_Space, Qt::ControlModifier, {0, 1, 2}},
+        {"Strg+Leertaste", Qt::Key_Space, Qt::ControlModifier, {0, 1}},
+        {"Leertaste", Qt::Key_Space, Qt::NoModifier, {0, 1, 2}},
+    };
+    for (const Step& step : steps) {
+      verifySaid(QString::fromUtf8(step.said));
+      QTest::keyClick(list.view, step.key, step.modifiers);
+      QList<int> marked;
+      for (int row = 0; row < 30; ++row)
+        if (list.list.isMarked(std::size_t(row))) marked << row;
+      QVERIFY2(marked == step.marked, step.said);
+    }
+    verifySaid(QString::fromUtf8("Strg+A markiert nicht alle Einträge"));
   }
 
   // The search page in German, Qt's own parts of it included, also when nothing is found.
