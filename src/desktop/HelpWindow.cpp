@@ -17,9 +17,15 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -198,14 +204,29 @@ void HelpWindow::buildPanes() {
 
 QString HelpCacheFolder() {
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  return cache.isEmpty() ? QString() : cache + QStringLiteral("/mosswick/help");
+  const QString kept = cache.isEmpty() ? QString() : cache + QStringLiteral("/mosswick/help");
+  if (!kept.isEmpty() && mosswick::MakeOwnFolder(QFile::encodeName(kept).toStdString()))
+    return kept;
+  // A cache folder that another user could change (root running with a user's HOME, say):
+  // files there are never written or removed. A fresh folder of this run's own instead.
+  static const std::unique_ptr<QTemporaryDir> fresh = [] {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    for (const QString& base : {runtime.startsWith('/') ? runtime : QString(), QDir::tempPath()}) {
+      if (base.isEmpty()) continue;
+      auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/mosswick-help-XXXXXX"));
+      if (dir->isValid() && mosswick::MakeOwnFolder(QFile::encodeName(dir->path()).toStdString()))
+        return dir;
+    }
+    return std::unique_ptr<QTemporaryDir>();
+  }();
+  return fresh ? fresh->path() : QString();
 }
 
 QString UsableHelpCollection(const QString& collectionFile) {
   const QFileInfo source(collectionFile);
   const QDir sourceDir = source.absoluteDir();
   const QString target = HelpCacheFolder();
-  if (target.isEmpty() || !QDir().mkpath(target)) return QString();
+  if (target.isEmpty()) return QString();
 
   // The collection refers to its documentation files by relative paths: they are copied
   // together. A note of the originals' sizes and times tells whether the copies still match.
@@ -219,20 +240,27 @@ QString UsableHelpCollection(const QString& collectionFile) {
                  QByteArray::number(from.lastModified().toMSecsSinceEpoch()) + '\n';
   }
   const QString copy = target + QLatin1Char('/') + source.fileName();
-  QFile note(copy + QStringLiteral(".source"));
-  if (QFileInfo(copy).isFile() && note.open(QIODevice::ReadOnly) && note.readAll() == originals)
-    return copy;
-  note.close();
+  const QString notePath = copy + QStringLiteral(".source");
+  if (QFileInfo(copy).isFile() && !QFileInfo(notePath).isSymLink()) {
+    QFile note(notePath);
+    if (note.open(QIODevice::ReadOnly) && note.readAll() == originals) return copy;
+  }
 
-  // Older copies go, with the search index the engine built for them.
-  QDir(target + QStringLiteral("/.") + source.completeBaseName()).removeRecursively();
+  // Older copies go, with the search index the engine built for them. A link goes itself; what
+  // it leads to is never touched, and nothing is written through one.
+  std::error_code ignored;
+  std::filesystem::remove_all(
+      QFile::encodeName(target + QStringLiteral("/.") + source.completeBaseName()).toStdString(),
+      ignored);
   for (const QString& name : files) {
     const QString to = target + QLatin1Char('/') + name;
     QFile::remove(to);
     if (!QFile::copy(sourceDir.filePath(name), to)) return QString();
     QFile(to).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
-  if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+  QFile::remove(notePath);
+  QFile note(notePath);
+  if (!note.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
       note.write(originals) != originals.size())
     return QString();
   return copy;

@@ -49,9 +49,12 @@ class HelpWindow : public QWidget {
   HelpBrowser* browser_;
 };
 
-// The folder in the user's cache ($XDG_CACHE_HOME/mosswick/help) where the help engine works.
+// The folder where the help engine works: $XDG_CACHE_HOME/mosswick/help where that and every
+// folder on the way belong to the user (or root) and no one else can change them; otherwise a
+// fresh private folder for this run (root with a user's HOME); "" where neither can be had.
 QString HelpCacheFolder();
 // The copy of an installed collection (with its documentation files) in that folder, made or
 // renewed when the originals differ from what was copied; "" where no copy can be made. The
-// originals are only read.
+// originals are only read; a link in the folder is removed itself, never written or emptied
+// through.
 QString UsableHelpCollection(const QString& collectionFile);

@@ -23,6 +23,11 @@
 #include <QTextDocument>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "DialogAnswerer.h"
 #include "ListFixture.h"
 #include "app/AppWindows.h"
@@ -542,6 +547,114 @@ class SystemCommandsTest : public QObject {
     QVERIFY2(all.contains("keine"), qPrintable(all));
     for (const char* english : {"Search", "Hits", "did not match", "Previous", "Next"})
       QVERIFY2(!all.contains(english), qPrintable(english + QString(" in ") + all));
+  }
+
+  // Everything under a folder as lstat and the bytes give it, links not followed.
+  static QStringList fingerprint(const QString& root) {
+    QStringList seen;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(QFile::encodeName(root).toStdString())) {
+      struct stat st;
+      if (::lstat(entry.path().c_str(), &st) != 0) continue;
+      QString line = QString("%1 %2 %3 %4 %5 %6.%7")
+                         .arg(QString::fromStdString(entry.path().string()))
+                         .arg(st.st_mode, 0, 8)
+                         .arg(st.st_uid)
+                         .arg(st.st_ino)
+                         .arg(st.st_size)
+                         .arg(st.st_mtim.tv_sec)
+                         .arg(st.st_mtim.tv_nsec);
+      QFile file(QString::fromStdString(entry.path().string()));
+      if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly)) line += ' ' + file.readAll();
+      seen << line;
+    }
+    seen.sort();
+    return seen;
+  }
+
+  static void putHelpBesideProgram() {
+    for (const char* name : {"Mwhelp.qhc", "Mwhelp.qch"}) {
+      const QString to = programDir() + '/' + QLatin1String(name);
+      if (!QFile::exists(to))
+        QVERIFY(QFile::copy(QStringLiteral(MOSSWICK_PROGRAM_DIR "/") + QLatin1String(name), to));
+    }
+  }
+
+  // Opens the help afresh with the cache in `cache`; the help opens at its topics and can search.
+  static void openHelpWithCache(QWidget* owner, const QString& cache) {
+    delete ActiveHelpWindow();
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    OpenHelpContents(owner);
+    qputenv("XDG_CACHE_HOME", saved);
+    HelpWindow* window = ActiveHelpWindow();
+    QVERIFY(window && window->isLoaded());
+    QVERIFY(!window->engine()->isReadOnly());  // it has a folder to keep its search index in
+    QTRY_COMPARE(window->engine()->contentModel()->rowCount(), 1);
+    QVERIFY(window->browser()->toPlainText().contains(QString::fromUtf8("Mosswick räumt")));
+  }
+
+  // An old copy is renewed in a cache of one's own: links in the folder go themselves, what they
+  // lead to is neither emptied nor written.
+  void renewingTheHelpCacheNeverWorksThroughItsLinks() {
+    putHelpBesideProgram();
+    QTemporaryDir tree;
+    const QString root = tree.path();
+    const QString help = root + "/cache/mosswick/help";
+    QVERIFY(QDir().mkpath(help));
+    QVERIFY(QDir().mkpath(root + "/kept/sub"));
+    for (const char* name : {"kept/a", "kept/sub/b", "kept/note"}) {
+      QFile file(root + '/' + QLatin1String(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("mine");
+    }
+    QVERIFY(QFile::link(root + "/kept", help + "/.Mwhelp"));
+    QVERIFY(QFile::link(root + "/kept/note", help + "/Mwhelp.qhc.source"));
+    const QStringList kept = fingerprint(root + "/kept");
+
+    openHelpWithCache(&owner, root + "/cache");
+    QCOMPARE(fingerprint(root + "/kept"), kept);
+    QVERIFY(!QFileInfo(help + "/Mwhelp.qhc.source").isSymLink());
+    QVERIFY(!QFileInfo(help + "/.Mwhelp").isSymLink());
+    delete ActiveHelpWindow();
+  }
+
+  // Root with another user's HOME: links that user planted in or at the help cache are not
+  // followed and nothing there is changed; the help works from a folder of root's own.
+  void rootNeverWorksThroughAnotherUsersHelpCache() {
+    if (::geteuid() != 0) QSKIP("needs root to give files to another user");
+    putHelpBesideProgram();
+    for (const bool folderIsALink : {false, true}) {
+      QTemporaryDir tree;
+      const QString root = tree.path();
+      const QString help = root + "/home/cache/mosswick/help";
+      QVERIFY(QDir().mkpath(root + "/rootside/sub"));
+      for (const char* name : {"rootside/a", "rootside/sub/b", "rootside/Mwhelp.qhc"}) {
+        QFile file(root + '/' + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("root's own");
+      }
+      QVERIFY(QFile::setPermissions(root + "/rootside", QFileDevice::ReadOwner |
+                                                            QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner));
+      if (folderIsALink) {
+        QVERIFY(QDir().mkpath(root + "/home/cache/mosswick"));
+        QVERIFY(QFile::link(root + "/rootside", help));
+      } else {
+        QVERIFY(QDir().mkpath(help));
+        QVERIFY(QFile::link(root + "/rootside", help + "/.Mwhelp"));
+        QVERIFY(QFile::link(root + "/rootside/a", help + "/Mwhelp.qhc.source"));
+      }
+      const std::string home = QFile::encodeName(root + "/home").toStdString();
+      QCOMPARE(::lchown(home.c_str(), 65534, 65534), 0);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        QCOMPARE(::lchown(entry.path().c_str(), 65534, 65534), 0);
+      const QStringList before = fingerprint(root);
+
+      openHelpWithCache(&owner, root + "/home/cache");
+      QCOMPARE(fingerprint(root), before);
+      delete ActiveHelpWindow();
+    }
   }
 };
 
