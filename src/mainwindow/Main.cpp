@@ -18,6 +18,7 @@
 #include "aboutbox/Unit1.h"
 #include "desktop/SystemCommands.h"
 #include "filterdialog/Unit3.h"
+#include "mainwindow/Counters.h"
 #include "mainwindow/KeyPreview.h"
 #include "mainwindow/MessagePump.h"
 #include "mainwindow/ScreenPlacement.h"
@@ -50,10 +51,6 @@ class NoDockSeparators : public QProxyStyle {
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 };
-
-void setCounter(QLabel* label, const QString& value) {
-  if (label->text() != value) label->setText(value);
-}
 
 DesktopSeams defaultSeams() {
   DesktopSeams seams;
@@ -241,7 +238,7 @@ void TMWMain::showEntry(std::string_view name) {
 
 void TMWMain::syncList() {
   model_->syncAppended();
-  setCounter(Label3D7, QString::number(found_.size()));
+  ShowCount(Label3D7, found_.size(), formats_);
 }
 
 void TMWMain::pumpMessages() {
@@ -266,14 +263,14 @@ void TMWMain::beep() {
 
 void TMWMain::countersChanged() {
   ListBoxFoundFilesClick();
-  setCounter(Label3D7, QString::number(found_.size()));
+  ShowCount(Label3D7, found_.size(), formats_);
 }
 
 void TMWMain::ListBoxFoundFilesClick() {
   const std::size_t marked = found_.markedCount();
   SpeedButtonDelete->setEnabled(marked >= 1);
-  setCounter(Label3D8, QString::number(marked));
-  setCounter(Label3D9, uiText(mosswick::MarkedKilobytesText(found_, formats_)));
+  ShowCount(Label3D8, marked, formats_);
+  ShowKilobytes(Label3D9, found_.markedBytes(), formats_);
 }
 
 // ---- Scan commands ----

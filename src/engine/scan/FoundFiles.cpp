@@ -318,7 +318,7 @@ void FoundFileList::setMarkedRange(std::size_t first, std::size_t end, bool mark
   }
   // The counters from what lies outside: the marks and sizes there, and the sum of all sizes.
   std::size_t markedOutside = 0;
-  std::int64_t markedBytesOutside = 0, bytesOutside = 0;
+  ByteSum markedBytesOutside = 0, bytesOutside = 0;
   const auto countOutside = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       const unsigned char* record = records_.at(offsetOf(i));

@@ -14,6 +14,10 @@
 
 namespace mosswick {
 
+// A sum of file sizes: 128 bits keep it exact for as many of the largest files as the list can
+// hold (2^32 entries of 2^63 bytes need 96 bits), so a marked total never wraps.
+__extension__ typedef __int128 ByteSum;
+
 // What the walk records of a file besides its path: enough to tell later whether a name still
 // refers to the very file that was found.
 struct FoundFileFacts {
@@ -94,7 +98,7 @@ class FoundFileList {
   void setAllMarked(bool marked);
 
   std::size_t markedCount() const { return markedCount_; }
-  std::int64_t markedBytes() const { return markedBytes_; }
+  ByteSum markedBytes() const { return markedBytes_; }
 
   // Index of the first entry whose serial is not below the given one (size() if none).
   std::size_t lowerBoundSerial(std::uint64_t serial) const;
@@ -127,8 +131,8 @@ class FoundFileList {
   std::vector<std::uint64_t> directorySlots_;
   std::uint32_t lastDirectory_ = 0xffffffffu;  // the walk adds a directory's files in a row
   std::size_t markedCount_ = 0;
-  std::int64_t markedBytes_ = 0;
-  std::int64_t totalBytes_ = 0;  // of all entries, so marking nearly all needs few sizes read
+  ByteSum markedBytes_ = 0;
+  ByteSum totalBytes_ = 0;  // of all entries, so marking nearly all needs few sizes read
   std::uint64_t serialBase_ = 1;
   Observer* observer_ = nullptr;
 };

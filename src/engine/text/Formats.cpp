@@ -122,17 +122,77 @@ std::string PictureFromStrftime(std::string_view format) {
   return out;
 }
 
-std::string FormatThousands(std::int64_t value, const DateTimeFormats& formats) {
-  // Work on the magnitude as unsigned so the most negative value has no overflow.
-  std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  const std::string digits = std::to_string(magnitude);
-  std::string out = value < 0 ? "-" : "";
+namespace {
+
+__extension__ typedef unsigned __int128 WideMagnitude;
+
+// Works on the magnitude as unsigned so the most negative value has no overflow.
+WideMagnitude Magnitude(ByteSum value) {
+  return value < 0 ? 0 - static_cast<WideMagnitude>(value) : static_cast<WideMagnitude>(value);
+}
+
+std::string Grouped(WideMagnitude magnitude, bool negative, const DateTimeFormats& formats) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string out = negative ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += formats.thousandsSeparator;
     out += digits[i];
   }
   return out;
+}
+
+}  // namespace
+
+std::string FormatThousands(std::int64_t value, const DateTimeFormats& formats) {
+  return FormatWideThousands(value, formats);
+}
+
+std::string FormatWideThousands(ByteSum value, const DateTimeFormats& formats) {
+  return Grouped(Magnitude(value), value < 0, formats);
+}
+
+namespace {
+
+// The figure in the largest of the units (steps of `base`) in which it is at least 1, with one
+// decimal rounded half up; whole numbers throughout, so it is exact for any sum.
+template <std::size_t N>
+std::string WithUnit(WideMagnitude magnitude, bool negative, unsigned base,
+                     const char* const (&units)[N], const DateTimeFormats& formats) {
+  if (magnitude < base) return {};
+  std::size_t unit = 0;
+  WideMagnitude divisor = base;
+  while (unit + 1 < N && magnitude / divisor >= base) {
+    ++unit;
+    divisor *= base;
+  }
+  const auto tenthsIn = [&](WideMagnitude by) {
+    return magnitude / by * 10 + (magnitude % by * 20 + by) / (2 * by);
+  };
+  WideMagnitude tenths = tenthsIn(divisor);
+  // 1023.96 KB rounds to 1024.0: that is 1.0 MB.
+  if (tenths >= WideMagnitude{base} * 10 && unit + 1 < N) {
+    ++unit;
+    divisor *= base;
+    tenths = tenthsIn(divisor);
+  }
+  return Grouped(tenths / 10, negative, formats) + formats.decimalSeparator +
+         static_cast<char>('0' + static_cast<int>(tenths % 10)) + ' ' + units[unit];
+}
+
+}  // namespace
+
+std::string SizeWithUnit(ByteSum bytes, const DateTimeFormats& formats) {
+  static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+  return WithUnit(Magnitude(bytes), bytes < 0, 1024, kUnits, formats);
+}
+
+std::string CountWithUnit(std::uint64_t count, const DateTimeFormats& formats) {
+  static const char* const kUnits[] = {"Tsd.", "Mio.", "Mrd.", "Bio.", "Brd.", "Trio."};
+  return WithUnit(count, false, 1000, kUnits, formats);
 }
 
 std::string DateTimeToText(const DateTime& value, const DateTimeFormats& formats) {
@@ -161,7 +221,11 @@ std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats
 }
 
 std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats) {
-  return FormatThousands(found.markedBytes() / 1024, formats);
+  return KilobytesText(found.markedBytes(), formats);
+}
+
+std::string KilobytesText(ByteSum bytes, const DateTimeFormats& formats) {
+  return FormatWideThousands(bytes / 1024, formats);  // truncated toward zero
 }
 
 }  // namespace mosswick

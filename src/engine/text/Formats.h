@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "scan/FoundFiles.h"
 #include "text/FileTime.h"
 
 namespace mosswick {
-
-struct FoundFile;
-class FoundFileList;
 
 struct DateTimeFormats {
   std::string shortDate;           // picture, e.g. "dd.MM.yyyy"
@@ -31,6 +29,15 @@ std::string PictureFromStrftime(std::string_view format);
 
 // "#,##0": digits grouped in threes, a leading "-" for negative values.
 std::string FormatThousands(std::int64_t value, const DateTimeFormats& formats);
+// The same for a sum of sizes, however large.
+std::string FormatWideThousands(ByteSum value, const DateTimeFormats& formats);
+// The shorter whole form of a size: the figure in the largest unit (KB, MB, GB, TB, PB, EB, ZB,
+// YB; 1 KB = 1024 bytes) in which it is at least 1, rounded to one decimal, e.g. "8,0 EB".
+// Past 1024 YB the figure stays in YB, grouped. Below 1 KB there is no shorter form: empty.
+std::string SizeWithUnit(ByteSum bytes, const DateTimeFormats& formats);
+// The shorter whole form of a count: the figure in thousands, millions, ... ("Tsd.", "Mio.",
+// "Mrd.", "Bio.", "Brd.", "Trio."), rounded to one decimal, e.g. "4,3 Mrd.". Below 1000 empty.
+std::string CountWithUnit(std::uint64_t count, const DateTimeFormats& formats);
 
 // Short date, a space and the long time; at exactly 00:00:00 the date alone.
 std::string DateTimeToText(const DateTime& value, const DateTimeFormats& formats);
@@ -41,6 +48,7 @@ std::string DateField(std::int64_t mtime, const DateTimeFormats& formats);
 std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats);
 // Label3D9: the marked entries' total size in KB (truncated), "#,##0".
 std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats);
+std::string KilobytesText(ByteSum bytes, const DateTimeFormats& formats);
 
 inline constexpr char kFieldSeparator = '\x01';
 

@@ -52,6 +52,37 @@ TEST(FoundFileList, RemovalsInAnyOrderKeepTheOthersInOrderWithTheirMarks) {
   EXPECT_EQ(list.markedBytes(), 1001 + 1006);
 }
 
+// Files of 2^63-1 bytes are what any user can make (sparse, on tmpfs): no sum of them may wrap,
+// whichever way the marks are set.
+TEST(FoundFileList, MarkedSizeOfTheLargestFilesIsExact) {
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+  const ByteSum threeLargestAnd2K = ByteSum{kLargest} * 3 + 2048;
+  FoundFileList list;
+  for (const char* name : {"a", "b", "c"}) list.append(entry(name, kLargest));
+  list.append(entry("small", 2048));
+  for (std::size_t i = 0; i < list.size(); ++i) list.setMarked(i, true);
+  EXPECT_EQ(list.markedBytes(), threeLargestAnd2K);
+  list.setAllMarked(false);
+  EXPECT_EQ(list.markedBytes(), 0);
+  list.setAllMarked(true);  // from the sum of all sizes
+  EXPECT_EQ(list.markedBytes(), threeLargestAnd2K);
+  list.setMarkedRange(1, 2, false);  // one by one
+  EXPECT_EQ(list.markedBytes(), ByteSum{kLargest} * 2 + 2048);
+  list.remove(0);
+  EXPECT_EQ(list.markedBytes(), ByteSum{kLargest} + 2048);
+
+  // Far past what 64 bits hold, signed or not.
+  constexpr std::size_t kMany = std::size_t{1} << 17;
+  FoundFileList many;
+  for (std::size_t i = 0; i < kMany; ++i) many.append(entry("f", kLargest));
+  many.setAllMarked(true);
+  EXPECT_EQ(many.markedBytes(), ByteSum{kLargest} * kMany);
+  many.setMarkedRange(0, kMany / 4, false);
+  EXPECT_EQ(many.markedBytes(), ByteSum{kLargest} * (kMany - kMany / 4));
+  many.setMarked(kMany - 1, false);
+  EXPECT_EQ(many.markedBytes(), ByteSum{kLargest} * (kMany - kMany / 4 - 1));
+}
+
 TEST(FoundFileList, RemovingFromTheMiddleOfAListWithoutGapKeepsEveryOtherEntry) {
   FoundFileList list;
   for (int i = 0; i < 4; ++i) list.append(entry(numbered('f', i), 1));

@@ -233,6 +233,73 @@ TEST(Formats, ThousandsGrouping) {
   for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.value, c.formats), c.text) << c.value;
 }
 
+TEST(Formats, WideThousandsAreWhole) {
+  const DateTimeFormats german = GermanFormats();
+  const DateTimeFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
+  const ByteSum largest = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(FormatWideThousands(0, german), "0");
+  EXPECT_EQ(FormatWideThousands(-1048576, german), "-1.048.576");
+  EXPECT_EQ(FormatWideThousands(largest * 3 + 2048, german), "27.670.116.110.564.329.469");
+  EXPECT_EQ(FormatWideThousands(largest * 3 + 2048, english), "27,670,116,110,564,329,469");
+  EXPECT_EQ(FormatWideThousands(-(largest * 3 + 2048), german), "-27.670.116.110.564.329.469");
+}
+
+TEST(Formats, SizeWithUnitIsWholeWithOneDecimal) {
+  const DateTimeFormats german = GermanFormats();
+  const DateTimeFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
+  const ByteSum largest = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    ByteSum bytes;
+    const DateTimeFormats& formats;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, german, ""},
+      {1023, german, ""},
+      {1024, german, "1,0 KB"},
+      {1280, german, "1,3 KB"},  // 1.25 rounds up
+      {1076, german, "1,1 KB"},
+      {1075, german, "1,0 KB"},
+      {1048575, german, "1,0 MB"},  // 1023.999 KB
+      {3221225472, german, "3,0 GB"},
+      {ByteSum{1} << 40, english, "1.0 TB"},
+      {ByteSum{1} << 50, german, "1,0 PB"},
+      {largest, german, "8,0 EB"},
+      {largest, english, "8.0 EB"},
+      {largest * 3 + 2048, german, "24,0 EB"},
+      {ByteSum{1} << 70, german, "1,0 ZB"},
+      {(ByteSum{1} << 80) - 1, german, "1,0 YB"},
+      {largest * (ByteSum{1} << 32), german, "32.768,0 YB"},  // beyond YB the figure grows
+      {largest * (ByteSum{1} << 32), english, "32,768.0 YB"},
+      {-1024, german, "-1,0 KB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FormatWideThousands(c.bytes, german));
+    EXPECT_EQ(SizeWithUnit(c.bytes, c.formats), c.text);
+  }
+}
+
+TEST(Formats, CountWithUnitIsWholeWithOneDecimal) {
+  const DateTimeFormats german = GermanFormats();
+  const DateTimeFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
+  struct Case {
+    std::uint64_t count;
+    const DateTimeFormats& formats;
+    const char* text;
+  };
+  const Case cases[] = {
+      {999, german, ""},
+      {1000, german, "1,0 Tsd."},
+      {999949, german, "999,9 Tsd."},
+      {999950, german, "1,0 Mio."},
+      {1000000000, german, "1,0 Mrd."},
+      {4294967295, german, "4,3 Mrd."},
+      {4294967295, english, "4.3 Mrd."},
+      {std::numeric_limits<std::uint64_t>::max(), german, "18,4 Trio."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountWithUnit(c.count, c.formats), c.text) << c.count;
+}
+
 TEST(Formats, DateTimeToTextLeavesOutMidnight) {
   const DateTimeFormats german = GermanFormats();
   EXPECT_EQ(DateTimeToText({2024, 3, 5, 14, 5, 38}, german), "05.03.2024 14:05:38");
@@ -310,6 +377,14 @@ TEST(Formats, MarkedKilobytes) {
   found.setMarked(2, false);
   found.setMarked(3, true);
   EXPECT_EQ(MarkedKilobytesText(found, german), "3.145.728");
+
+  // Three files of 2^63-1 bytes and one of 2 KB: exact, not wrapped.
+  FoundFileList largest;
+  for (const char* name : {"a.tmp", "b.tmp", "c.tmp"})
+    largest.append(FoundFileEntry("/", name, std::numeric_limits<std::int64_t>::max(), 0));
+  largest.append(FoundFileEntry("/", "d.tmp", 2048, 0));
+  largest.setAllMarked(true);
+  EXPECT_EQ(MarkedKilobytesText(largest, german), "27.021.597.764.222.977");
 }
 
 }  // namespace

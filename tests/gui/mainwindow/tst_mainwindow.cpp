@@ -8,30 +8,42 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <clocale>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "DialogAnswerer.h"
 #include "PlacementRecorder.h"
+#include "TextRecorder.h"
 #include "aboutbox/Unit1.h"
 #include "app/AppWindows.h"
 #include "app/TerminationSignals.h"
 #include "filterdialog/Unit3.h"
+#include "mainwindow/Counters.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/ToolbarDock.h"
@@ -41,6 +53,7 @@
 #include "resultlist/FoundFilesView.h"
 #include "scan/FilterCatalogue.h"
 #include "settings/StoredSettings.h"
+#include "text/Formats.h"
 
 namespace {
 
@@ -83,6 +96,45 @@ class PaintSpy : public QObject {
  private:
   QRegion& painted_;
 };
+
+// The formats of a locale as the program reads them; an empty name gives the German ones, an
+// unknown locale empty formats.
+mosswick::DateTimeFormats formatsOf(const QByteArray& locale) {
+  if (locale.isEmpty()) return mosswick::GermanFormats();
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, locale.constData())) return {};
+  mosswick::DateTimeFormats formats = mosswick::LocaleFormats();
+  std::setlocale(LC_ALL, before.c_str());
+  return formats;
+}
+
+mosswick::ByteSum parseSum(const QString& digits) {
+  mosswick::ByteSum value = 0;
+  for (const QChar digit : digits) value = value * 10 + digit.digitValue();
+  return value;
+}
+
+// Columns of an image holding a pixel other than the background (the commonest colour), in
+// device pixels: {first, last}, or {-1, -1} for none.
+std::pair<int, int> inkColumns(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) std::tie(background, most) = std::pair(it.key(), it.value());
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) != background) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
 
 constexpr Buttons kScanning{false, true, false, false, false, false};
 constexpr Buttons kAbortedWhileWalking{true, false, false, false, false, false};
@@ -658,6 +710,143 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Label3D8->text(), "0");
     QCOMPARE(w.Label3D9->text(), "0");
     QVERIFY(!w.SpeedButtonDelete->isEnabled());
+  }
+
+  // At the designed size, up to the largest figures the list can hold (fewer than 2^32 entries
+  // of at most 2^63-1 bytes each): what a counter paints is its whole figure, or where that is
+  // wider than the label its shorter whole form, and lies inside the label. Run once more at
+  // twice the scale (QT_SCALE_FACTOR=2).
+  void countersAreWholeOrInAShorterWholeForm_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("value");  // a count or a number of bytes
+    QTest::addColumn<QString>("shown");  // empty where either form may fit
+    const QString largestCount = QString::number(std::numeric_limits<std::uint32_t>::max());
+    const mosswick::ByteSum largestFile = std::numeric_limits<std::int64_t>::max();
+    const QString largestSum = QString::fromStdString(mosswick::FormatWideThousands(
+        largestFile * std::numeric_limits<std::uint32_t>::max(), mosswick::DateTimeFormats{}));
+    const QString threeLargestAnd2K = QString::fromStdString(
+        mosswick::FormatWideThousands(largestFile * 3 + 2048, mosswick::DateTimeFormats{}));
+    for (const QByteArray& locale : {QByteArray(), QByteArray("en_US.UTF-8")}) {
+      const bool de = locale.isEmpty();
+      const QByteArray name = de ? "de" : "en_US";
+      QTest::newRow(name + ", none found") << locale << "Label3D7"
+                                           << "0"
+                                           << "0";
+      QTest::newRow(name + ", largest count found") << locale << "Label3D7" << largestCount << "";
+      QTest::newRow(name + ", largest count marked") << locale << "Label3D8" << largestCount << "";
+      QTest::newRow(name + ", 1 MiB") << locale << "Label3D9"
+                                      << "1048576" << (de ? "1.024" : "1,024");
+      QTest::newRow(name + ", 1 TiB") << locale << "Label3D9"
+                                      << "1099511627776" << (de ? "1,0 TB" : "1.0 TB");
+      QTest::newRow(name + ", three largest files and 2 KB")
+          << locale << "Label3D9" << threeLargestAnd2K << (de ? "24,0 EB" : "24.0 EB");
+      QTest::newRow(name + ", largest sum") << locale << "Label3D9" << largestSum << "";
+    }
+  }
+  void countersAreWholeOrInAShorterWholeForm() {
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, counter);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    const mosswick::DateTimeFormats formats = formatsOf(locale);
+    QVERIFY2(!formats.shortDate.empty(),
+             qPrintable("locale " + locale + " missing; scripts/install-deps.sh makes it"));
+    openWindow();
+    TMWMain& w = window();
+    auto* label = w.findChild<QLabel*>(counter);
+    QVERIFY(label);
+    QCOMPARE(label->size(), QSize(65, 16));  // as designed
+
+    const mosswick::ByteSum number = parseSum(value);
+    QString whole, shorter;
+    if (label == w.Label3D9) {
+      ShowKilobytes(label, number, formats);
+      whole = QString::fromStdString(mosswick::KilobytesText(number, formats));
+      shorter = QString::fromStdString(mosswick::SizeWithUnit(number, formats));
+    } else {
+      ShowCount(label, static_cast<std::uint64_t>(number), formats);
+      whole = value;
+      shorter = QString::fromStdString(
+          mosswick::CountWithUnit(static_cast<std::uint64_t>(number), formats));
+    }
+    if (!shown.isEmpty()) QCOMPARE(label->text(), shown);
+    QVERIFY2(label->text() == whole || label->text() == shorter, qPrintable(label->text()));
+    if (label->text() == shorter)  // only where the whole figure does not fit
+      QVERIFY(label->fontMetrics().horizontalAdvance(whole) > label->contentsRect().width());
+
+    // What the label paints: the one text, whole, inside the label.
+    const QList<DrawnText> painted = TextRecorder::textsOf(label);
+    QCOMPARE(painted.size(), 1);
+    QCOMPARE(painted[0].text, label->text());
+    const QRectF box = painted[0].box;
+    QVERIFY2(box.left() >= label->contentsRect().left() - 0.01 &&
+                 box.right() <= label->contentsRect().right() + 1.01,
+             qPrintable(QString("'%1' at %2..%3 in a label 0..%4")
+                            .arg(label->text())
+                            .arg(box.left())
+                            .arg(box.right())
+                            .arg(label->width())));
+
+    // And as it reaches the screen, at this scale: as wide in ink as the same text drawn
+    // with room to spare, and clear of the label's left edge (right-aligned, it may touch the
+    // right one).
+    const QImage grabbed = label->grab().toImage();
+    const qreal ratio = grabbed.devicePixelRatio();
+    QImage free(QSize(label->width() * 4, label->height()) * ratio, QImage::Format_RGB32);
+    free.setDevicePixelRatio(ratio);
+    free.fill(Qt::white);
+    {
+      QPainter painter(&free);
+      painter.setFont(label->font());
+      painter.setPen(Qt::black);
+      painter.drawText(QRect(QPoint(0, 0), QSize(label->width() * 4, label->height())),
+                       Qt::AlignCenter, label->text());
+    }
+    const auto [first, last] = inkColumns(grabbed);
+    const auto [freeFirst, freeLast] = inkColumns(free);
+    QVERIFY2(first > 0, qPrintable(QString("ink from %1 to %2 of %3 device pixels")
+                                       .arg(first)
+                                       .arg(last)
+                                       .arg(grabbed.width())));
+    QVERIFY2(qAbs((last - first) - (freeLast - freeFirst)) <= 1,
+             qPrintable(QString("ink %1 device pixels wide in the label, %2 drawn freely")
+                            .arg(last - first + 1)
+                            .arg(freeLast - freeFirst + 1)));
+  }
+
+  // Real files of the largest size a file can have (sparse, on tmpfs), scanned and marked: the
+  // marked total is exact and shown in its shorter whole form.
+  void markedTotalOfTheLargestFilesDoesNotOverflow() {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/mosswick-counters-XXXXXX"));
+    if (!shm.isValid()) QSKIP("no /dev/shm to make files of 2^63-1 bytes in");
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    for (const char* name : {"a.tmp", "b.tmp", "c.tmp"}) {
+      const QByteArray path = QFile::encodeName(shm.filePath(name));
+      const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      QVERIFY(fd >= 0);
+      const bool grown = ::ftruncate(fd, kLargest) == 0;
+      ::close(fd);
+      if (!grown) QSKIP("this /dev/shm holds no file of 2^63-1 bytes");
+    }
+    QFile small(shm.filePath("d.tmp"));
+    QVERIFY(small.open(QIODevice::WriteOnly) && small.resize(2048));
+    small.close();
+
+    openWindow();
+    TMWMain& w = window();
+    w.StartDir = QFile::encodeName(shm.path() + '/').toStdString();
+    w.SpeedButtonStartClick();
+    QCOMPARE(rows(), 4);
+    QWidget* viewport = w.ListBoxFoundFiles->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
+    QCOMPARE(w.Label3D8->text(), "4");
+    const mosswick::ByteSum sum = mosswick::ByteSum{kLargest} * 3 + 2048;
+    QVERIFY(w.foundFiles().markedBytes() == sum);
+    const mosswick::DateTimeFormats formats = mosswick::LocaleFormats();
+    QCOMPARE(w.Label3D9->text(), QString::fromStdString(mosswick::SizeWithUnit(sum, formats)));
+    QCOMPARE(w.Label3D9->text(), "24" + QString::fromStdString(formats.decimalSeparator) + "0 EB");
   }
 
   void doubleClickDeletesTheMarkedFiles() {
