@@ -21,6 +21,7 @@ test_packages=(
   clang clang-format
   # the tests; loop-mounted ext4 and btrfs images
   libgtest-dev libgmock-dev locales e2fsprogs btrfs-progs
+  fuse3 libfuse3-dev  # listings that never end or fail half-way, from a FUSE file system
   # window tests on an X display of their own, with a window manager
   xvfb xauth openbox x11-utils xdotool
   # window tests through the accessibility bus and under Wayland

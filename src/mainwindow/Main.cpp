@@ -292,6 +292,7 @@ void TMWMain::startScanCommand() {
   Label3D8->setText(QStringLiteral("0"));
   Label3D9->setText(QStringLiteral("0"));
   AbortRequested = false;
+  unreadDirectories_ = 0;
   // The first file of a scan always lets messages run.
   pump_->restart();
 }
@@ -304,6 +305,18 @@ void TMWMain::finishScanCommand() {
   SpeedButtonAbout->setEnabled(true);
   SpeedButtonExit->setEnabled(true);
   SpeedButtonStart->setEnabled(true);
+}
+
+// A scan that missed part of the tree says so, in place of the rights notice, until the next.
+void TMWMain::ShowScanEndStatus() {
+  if (unreadDirectories_ == 0) {
+    ShowIdleStatus();
+  } else if (unreadDirectories_ == 1) {
+    setStatusText("  1 Verzeichnis konnte nicht vollst\u00e4ndig gelesen werden");
+  } else {
+    setStatusText("  " + std::to_string(unreadDirectories_) +
+                  " Verzeichnisse konnten nicht vollst\u00e4ndig gelesen werden");
+  }
 }
 
 void TMWMain::completeStart() {
@@ -321,7 +334,7 @@ void TMWMain::ScanDirectory(const std::string& directory) {
   if (!selection)
     selection = Form3 ? static_cast<const mosswick::FilterSelection*>(Form3) : &fallbackSelection_;
   mosswick::ScanContext context{*this, *selection, found_};
-  mosswick::ScanDirectory(directory, context);
+  unreadDirectories_ += mosswick::ScanDirectory(directory, context);
 }
 
 void TMWMain::SpeedButtonStartClick() {
@@ -329,7 +342,7 @@ void TMWMain::SpeedButtonStartClick() {
     startScanCommand();
     ScanDirectory(StartDir);
     finishScanCommand();
-    ShowIdleStatus();
+    ShowScanEndStatus();
     ListBoxFoundFiles->setFocus();
     // The list gets an Up key: on a fresh list its first entry becomes marked.
     if (found_.markedCount() == 0) ListBoxFoundFiles->markCaretEntry();
@@ -364,7 +377,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
     }
     finishScanCommand();
     SpeedButtonDelete->setEnabled(true);
-    ShowIdleStatus();
+    ShowScanEndStatus();
   });
 }
 

@@ -196,7 +196,9 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   void setScanningToolbar();
   void startScanCommand();   // toolbar in its scanning state, list and counters emptied
   void finishScanCommand();  // toolbar back at rest, the last rows shown
-  void syncList();           // appended entries into the view, Label3D7
+  // IdleStatusText, or how many directories the scan could not read whole.
+  void ShowScanEndStatus();
+  void syncList();  // appended entries into the view, Label3D7
   template <typename Handler>
   void guarded(Handler&& handler);
 
@@ -205,6 +207,7 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   mosswick::DefaultFilterSelection fallbackSelection_;
   bool startCompleted_ = false;
   mosswick::DateTimeFormats formats_;
+  std::size_t unreadDirectories_ = 0;  // by the walks of the running scan command
 
   std::unique_ptr<MessagePump> pump_;
   std::unique_ptr<KeyPreview> keyPreview_;

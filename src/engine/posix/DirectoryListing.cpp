@@ -57,6 +57,7 @@ void DirectoryHandle::close() {
   KeepSpare(buffer_);
   position_ = filled_ = 0;
   finished_ = false;
+  readError_ = 0;
 }
 
 int DirectoryHandle::adopt(int fd) {
@@ -143,6 +144,7 @@ bool DirectoryHandle::refill() {
         spareBuffer ? std::move(spareBuffer) : std::make_unique_for_overwrite<char[]>(kBufferSize);
   const ssize_t got = ::getdents64(fd_.get(), buffer_.get(), kBufferSize);
   if (got <= 0) {  // the end, or a directory that can no longer be read
+    if (got < 0) readError_ = errno;
     finished_ = true;
     return false;
   }
@@ -188,6 +190,21 @@ bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWrita
 
 bool OutOfResources(int error) {
   return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+bool LeavesDirectoryUnread(int error) {
+  switch (error) {
+    case 0:
+    case EACCES:
+    case EPERM:
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:  // a link now, which is never entered
+    case ESTALE:
+      return false;
+    default:  // EIO, a name the kernel refuses (EINVAL, ENAMETOOLONG), EMFILE, ENOMEM, ...
+      return true;
+  }
 }
 
 std::string ResolvedDirectoryPath(const std::string& path) {

@@ -65,7 +65,8 @@ int FindNextEntry(TSearchRec& entry) {
     entry.Inode = status.inode;
     return 0;
   }
-  return ENOENT;
+  const int failed = entry.Search->readError();
+  return failed != 0 ? failed : ENOENT;
 }
 
 int FindFirstEntry(const std::string& pathAndMask, std::uint32_t attributes, TSearchRec& entry) {

@@ -115,7 +115,7 @@ class DirectoryHandle {
   bool onOtherMount(const EntryStatus& entry) const;
 
   // The next entry, "." and ".." included. name is NUL-terminated and stays valid until the
-  // next call. False at the end of the listing or when reading fails.
+  // next call. False at the end of the listing or when reading fails (see readError).
 #ifdef _WIN32
   bool next(const char*& name, std::size_t& length, EntryType& type);
 #else
@@ -134,6 +134,11 @@ class DirectoryHandle {
 #endif
   // Frees the reading buffer; the handle stays usable for opening children and details.
   void releaseBuffer();
+  // The system's error code when reading the listing failed before its end; 0 while it is
+  // read or when it ended as it should.
+  int readError() const {
+    return readError_;
+  }
 
   // Details of an entry (lstat relative to this directory). False if it is gone or unreadable.
   bool status(const char* name, EntryStatus& out) const;
@@ -160,6 +165,7 @@ class DirectoryHandle {
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
   bool finished_ = false;
+  int readError_ = 0;
 #else
   int adopt(int fd);
   // Reads the next part of the listing into the buffer; false at its end or when reading fails.
@@ -188,6 +194,7 @@ class DirectoryHandle {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool finished_ = false;
+  int readError_ = 0;
 #endif
 };
 
@@ -218,6 +225,10 @@ inline WalkStep StepFor(const DirectoryHandle& dir, const char* name, EntryType 
 
 // Whether opening failed for want of handles or memory rather than because of the directory.
 bool OutOfResources(int error);
+
+// Whether a failure to open or list a directory leaves a gap a scan must own up to: anything
+// but missing permission and a directory that is gone or no longer one (replaced by a link).
+bool LeavesDirectoryUnread(int error);
 
 // The directory's own path: links, "." and ".." resolved, ending with kPathSeparator. Files
 // listed under it can then be reached without following links. The path itself where it cannot

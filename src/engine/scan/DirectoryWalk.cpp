@@ -28,15 +28,20 @@ class Walk {
  public:
   explicit Walk(ScanContext& context) : context_(context) {}
 
-  void start(const std::string& directory) {
-    if (context_.host.abortRequested()) return;
+  // Gives the number of directories that could not be read whole.
+  std::size_t start(const std::string& directory) {
+    if (context_.host.abortRequested()) return 0;
     ++walksBegun;
     // Entries name the directories themselves: deleting never follows a link.
     path_ = ResolvedDirectoryPath(directory);
     DirectoryHandle dir;
-    if (dir.openPath(path_) != 0) return;  // passed over silently
+    if (const int error = dir.openPath(path_)) {
+      if (LeavesDirectoryUnread(error)) ++unread_;
+      return unread_;
+    }
     enter(std::move(dir));
     run();
+    return unread_;
   }
 
  private:
@@ -56,7 +61,7 @@ class Walk {
   // entries of a directory, then its subdirectories depth first in the order they were listed.
   void run() {
     DirectoryHandle cameFrom;  // the directory just finished, the quick way back up
-    while (!stack_.empty()) {
+    while (!stack_.empty() && !stopped_) {
       Frame& top = stack_.back();
       if (top.next >= top.subdirectories.size()) {
         leave(cameFrom);
@@ -65,9 +70,11 @@ class Walk {
       const char* child = top.subdirectories.c_str() + top.next;
       const std::size_t childLength = std::char_traits<char>::length(child);
       top.next += childLength + 1;
+      // Every directory lets messages run, whether it can be opened or not.
+      context_.host.pumpMessages();
       if (context_.host.abortRequested()) {
-        leave(cameFrom);
-        continue;
+        stopped_ = true;  // no directory waiting above is entered either
+        break;
       }
       if (!top.dir.isOpen() && !reopenTop(cameFrom)) {  // neither way back holds
         leave(cameFrom);
@@ -79,7 +86,10 @@ class Walk {
       while (OutOfResources(error = sub.openChild(top.dir, child)) &&
              releaseShallowHandle(stack_.size() - 1)) {
       }
-      if (error != 0) continue;                 // gone, unreadable or replaced by a link
+      if (error != 0) {  // silently where it is gone, not readable or replaced by a link
+        if (LeavesDirectoryUnread(error)) ++unread_;
+        continue;
+      }
       if (top.dir.onOtherMount(sub)) continue;  // another file system, or a bind mount
       if (stack_.size() > kDepthWithOpenParents) top.dir.close();
       path_.append(child, childLength).push_back(kPathSeparator);
@@ -88,7 +98,8 @@ class Walk {
   }
 
   // One directory, just opened: every entry is shown and every file examined in listing
-  // order. The listing is read once and its subdirectories remembered for later.
+  // order, each followed by the pump. The listing is read once and its subdirectories
+  // remembered for later; a stop request ends the reading, however long the listing is.
   void enter(DirectoryHandle&& opened) {
     stack_.emplace_back();
     Frame& frame = stack_.back();
@@ -109,18 +120,12 @@ class Walk {
       bool haveStatus = false;
       if (type == EntryType::Unknown) {
         status = EntryStatus{};
-        if (!dir.status(name, status)) continue;
-        type = status.type;
-        haveStatus = true;
+        haveStatus = dir.status(name, status);
+        type = haveStatus ? status.type : EntryType::Other;  // gone: passed over
       }
       switch (StepFor(dir, name, type, [&] { return checker_.mayRecord(entryName); })) {
         case WalkStep::Examine:
           checker_.check(dir, path_, entryName, haveStatus ? &status : nullptr);
-          context_.host.pumpMessages();
-          if (walksBegun != walksSoFar) {
-            context_.host.showDirectory(path_);
-            walksSoFar = walksBegun;
-          }
           break;
         case WalkStep::Enter:
           frame.subdirectories.append(name, length + 1);
@@ -128,7 +133,17 @@ class Walk {
         case WalkStep::Pass:
           break;
       }
+      context_.host.pumpMessages();
+      if (walksBegun != walksSoFar) {
+        context_.host.showDirectory(path_);
+        walksSoFar = walksBegun;
+      }
+      if (context_.host.abortRequested()) {  // nothing more is read or entered
+        stopped_ = true;
+        return;
+      }
     }
+    if (LeavesDirectoryUnread(dir.readError())) ++unread_;
     dir.releaseBuffer();
     if (!context_.selection.recurseSubDirs()) frame.subdirectories.clear();
   }
@@ -166,8 +181,11 @@ class Walk {
       while (OutOfResources(error = opened.openChild(*from, name.c_str())) &&
              releaseShallowHandle(held - 1)) {
       }
-      if (error != 0 || opened.device() != stack_[level].device ||
-          opened.inode() != stack_[level].inode)
+      if (error != 0) {  // a directory gone or replaced is passed over silently
+        if (LeavesDirectoryUnread(error)) ++unread_;
+        return false;
+      }
+      if (opened.device() != stack_[level].device || opened.inode() != stack_[level].inode)
         return false;
       step = std::move(opened);
       from = &step;
@@ -193,12 +211,14 @@ class Walk {
   FileChecker checker_{context_};
   std::string path_;
   std::vector<Frame> stack_;
+  std::size_t unread_ = 0;  // directories not read whole, passed over
+  bool stopped_ = false;    // a stop request was seen
 };
 
 }  // namespace
 
-void ScanDirectory(const std::string& directory, ScanContext& context) {
-  Walk(context).start(directory);
+std::size_t ScanDirectory(const std::string& directory, ScanContext& context) {
+  return Walk(context).start(directory);
 }
 
 }  // namespace mosswick

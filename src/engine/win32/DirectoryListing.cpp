@@ -127,6 +127,7 @@ void DirectoryHandle::close() {
   handle_.reset();
   path_.clear();
   finished_ = false;
+  readError_ = 0;
 }
 
 int DirectoryHandle::adopt(void* handle, std::wstring path) {
@@ -206,10 +207,15 @@ bool DirectoryHandle::next(const char*& name, std::size_t& length, EntryType& ty
     listing_->find = ::FindFirstFileExW((path_ + L"*").c_str(), FindExInfoBasic, &listing_->data,
                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (listing_->find == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES)
+        readError_ = static_cast<int>(error);
       releaseBuffer();
       return false;
     }
   } else if (!::FindNextFileW(listing_->find, &listing_->data)) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_NO_MORE_FILES) readError_ = static_cast<int>(error);
     releaseBuffer();
     return false;
   }
@@ -274,6 +280,19 @@ bool DirectoryHandle::linkLeadsToRegularFile(const char* name, bool* targetWrita
 bool OutOfResources(int error) {
   return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
          error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES;
+}
+
+bool LeavesDirectoryUnread(int error) {
+  switch (error) {
+    case 0:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:  // no directory now, or a reparse point, which is never entered
+      return false;
+    default:
+      return true;
+  }
 }
 
 std::string ResolvedDirectoryPath(const std::string& path) {

@@ -18,9 +18,11 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "FuseMount.h"
 #include "ListedEntry.h"
 #include "Mounts.h"
 #include "Scan.h"
@@ -63,12 +65,16 @@ TEST(ScanDirectory, FilesFirstThenSubdirectoriesDepthFirstInListingOrder) {
   Scan scan;
   scan.run(tree.root());
 
-  // Every entry of every directory is shown, in listing order, files before descending.
-  std::vector<std::string> expectedShown, expectedFound;
+  // Every entry of every directory is shown, in listing order, files before descending, and
+  // followed by a pump, "." and ".." and directories too; each subdirectory pumps once more
+  // before it is entered.
+  std::vector<std::string> expectedShown, expectedFound, expectedEvents;
   std::function<void(const std::string&)> walk = [&](const std::string& dir) {
     std::vector<std::string> subdirs;
     for (const std::string& name : Listing(dir)) {
       expectedShown.push_back(dir + name);
+      expectedEvents.push_back("show " + dir + name);
+      expectedEvents.push_back("pump");
       const std::string full = dir + name;
       if (std::filesystem::is_directory(full)) {
         if (name != "." && name != "..") subdirs.push_back(name);
@@ -76,21 +82,23 @@ TEST(ScanDirectory, FilesFirstThenSubdirectoriesDepthFirstInListingOrder) {
         expectedFound.push_back(full);
       }
     }
-    for (const std::string& sub : subdirs) walk(dir + sub + "/");
+    for (const std::string& sub : subdirs) {
+      expectedEvents.push_back("pump");
+      walk(dir + sub + "/");
+    }
   };
   walk(tree.root());
   EXPECT_EQ(scan.host.shown, expectedShown);
   EXPECT_EQ(scan.paths(), expectedFound);
   EXPECT_EQ(scan.found.size(), 8u);
-  // One pump per examined file (ten files), none for directories, "." or "..".
-  EXPECT_EQ(scan.host.pumps, 10);
-  // The pump follows the file it belongs to.
-  for (std::size_t i = 0; i < scan.host.events.size(); ++i)
-    if (scan.host.events[i] == "pump") {
-      ASSERT_GT(i, 0u);
-      const std::string shown = scan.host.events[i - 1].substr(5);
-      EXPECT_TRUE(std::filesystem::is_regular_file(shown)) << shown;
-    }
+  EXPECT_EQ(scan.host.events, expectedEvents);
+}
+
+// Whether every shown entry is followed at once by a pump.
+bool EveryEntryPumps(const std::vector<std::string>& events) {
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (events[i] != "pump" && (i + 1 == events.size() || events[i + 1] != "pump")) return false;
+  return true;
 }
 
 TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
@@ -121,9 +129,8 @@ TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
     EXPECT_EQ(shown.find("dirlink.tmp/"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("target/up/"), std::string::npos) << shown;
   }
-  // Examined: the two hidden files, two links to files and target/real.tmp; not the link whose
-  // name no filter takes, which is never followed to its target.
-  EXPECT_EQ(scan.host.pumps, 5);
+  // Passed-over entries let messages run as examined ones do.
+  EXPECT_TRUE(EveryEntryPumps(scan.host.events));
 
   // A link is listed under its own name with its own size and time.
   struct stat link;
@@ -180,7 +187,7 @@ TEST(ScanDirectory, StartThroughALinkListsPathsThatCanBeDeleted) {
   }
 }
 
-TEST(ScanDirectory, DirectoryWithOnlySubdirectoriesShowsButDoesNotPump) {
+TEST(ScanDirectory, DirectoryWithOnlySubdirectoriesShowsAndPumps) {
   TempTree tree;
   tree.dir("a");
   tree.dir("b");
@@ -188,7 +195,8 @@ TEST(ScanDirectory, DirectoryWithOnlySubdirectoriesShowsButDoesNotPump) {
   Scan scan;
   scan.run(tree.root() + "b/");
   EXPECT_EQ(scan.paths(), std::vector<std::string>{tree.path("b/c/found.tmp")});
-  EXPECT_EQ(scan.host.pumps, 1);
+  EXPECT_EQ(scan.host.pumps, 7);  // six entries and the one subdirectory
+  EXPECT_TRUE(EveryEntryPumps(scan.host.events));
   // "b/": ".", "..", "c"; then the three entries of "c/".
   EXPECT_EQ(scan.host.shown.size(), 6u);
   EXPECT_EQ(std::count(scan.host.shown.begin(), scan.host.shown.end(), tree.path("b/.")), 1);
@@ -250,19 +258,25 @@ TEST(ScanDirectory, SizeFiltersAloneMeasureEveryFile) {
   EXPECT_EQ(Sorted(scan.paths()), Sorted({tree.path("big.dat"), tree.path("empty.dat")}));
 }
 
-TEST(ScanDirectory, AbortSetDuringAFilePassFinishesItsFilesAndEntersNothingMore) {
+// A stop request ends the walk at the pump that sees it: the rest of the directory is neither
+// read nor examined, and nothing more is entered.
+TEST(ScanDirectory, AbortSetDuringAFilePassEndsTheWalkThere) {
   TempTree tree;
   for (int i = 0; i < 10; ++i) tree.file(std::string("f").append(std::to_string(i)) + ".tmp");
   tree.file("sub/inner.tmp");
   tree.file("sub2/inner.tmp");
 
   Scan scan;
-  scan.host.onPump = [&](int pump) {
-    if (pump == 3) scan.host.abort = true;
+  std::size_t eventsAtStop = 0;
+  scan.host.onPump = [&](int) {
+    if (scan.found.size() == 3 && !scan.host.abort) {
+      scan.host.abort = true;
+      eventsAtStop = scan.host.events.size();
+    }
   };
-  scan.run(tree.root());
-  EXPECT_EQ(scan.found.size(), 10u);
-  EXPECT_EQ(scan.host.pumps, 10);
+  EXPECT_EQ(scan.run(tree.root()), 0u);
+  EXPECT_EQ(scan.found.size(), 3u);
+  EXPECT_EQ(scan.host.events.size(), eventsAtStop);
   for (const std::string& shown : scan.host.shown) {
     EXPECT_EQ(shown.find("/sub/"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("/sub2/"), std::string::npos) << shown;
@@ -432,8 +446,9 @@ TEST(ScanDirectory, SelectionChangedDuringTheWalkHoldsFromTheNextFile) {
     return names;
   }();
   Scan scan;
-  scan.host.onPump = [&](int pump) {
-    if (pump == 1) scan.check("CheckBox100");  // now empty files count twice
+  scan.host.onPump = [&](int) {
+    if (scan.host.shown.back() == tree.path(order[0]))
+      scan.check("CheckBox100");  // now empty files count twice
   };
   scan.run(tree.root());
   EXPECT_EQ(scan.paths(),
@@ -457,7 +472,7 @@ TEST(ScanDirectory, ASecondScanFromThePumpRunsToItsEndInsideTheFirst) {
   bool nested = false;
   std::size_t innerEnded = 0;
   scan.host.onPump = [&](int) {
-    if (nested) return;
+    if (nested || scan.host.shown.back() != outerFiles[0]) return;
     nested = true;
     ScanContext context{scan.host, scan.selection, scan.found};
     ScanDirectory(tree.path("other/"), context);
@@ -860,6 +875,191 @@ TEST(ScanDirectory, DoesNotEnterSharedMemoryBelowDev) {
     EXPECT_NE(shown.rfind("/dev/shm/", 0), 0u) << shown;
   EXPECT_NE(std::find(scan.host.shown.begin(), scan.host.shown.end(), "/dev/shm"),
             scan.host.shown.end());
+}
+
+// ---- Every walk can be stopped; no failure passes for a complete walk ----
+
+// A tree of directories alone: messages run for every entry and every directory, and a stop
+// request from inside any pump ends the walk at that pump.
+TEST(ScanDirectory, ATreeOfDirectoriesAloneStopsAtThePumpThatAsks) {
+  TempTree tree;
+  for (int i = 0; i < 60; ++i) tree.dir("wide/d" + std::to_string(i) + "/e");
+  std::string deep = "deep";
+  for (int i = 0; i < 30; ++i) deep += "/n";
+  tree.dir(deep);
+
+  Scan whole;
+  whole.run(tree.root());
+  ASSERT_TRUE(EveryEntryPumps(whole.host.events));
+  ASSERT_GT(whole.host.pumps, 400);
+  for (const int stopAt : {1, 2, 3, 57, 200, whole.host.pumps - 1, whole.host.pumps}) {
+    SCOPED_TRACE(stopAt);
+    Scan scan;
+    std::size_t eventsAtStop = 0;
+    scan.host.onPump = [&](int pump) {
+      if (pump != stopAt) return;
+      scan.host.abort = true;
+      eventsAtStop = scan.host.events.size();
+    };
+    EXPECT_EQ(scan.run(tree.root()), 0u);
+    EXPECT_EQ(scan.host.pumps, stopAt);
+    EXPECT_EQ(scan.host.events.size(), eventsAtStop);  // nothing shown or pumped after it
+  }
+}
+
+// A host that stops the walk at a given pump, and ends a walk that will not stop by failing
+// it: a listing without end must not hang the test.
+class StoppingHost : public WalkHost {
+ public:
+  explicit StoppingHost(long stopAt) : stopAt_(stopAt) {}
+  bool abortRequested() const override { return pumps >= stopAt_; }
+  void showDirectory(std::string_view) override {}
+  void showEntry(std::string_view) override {
+    if (++shown > 20 * stopAt_) throw std::runtime_error("the walk did not stop");
+  }
+  void pumpMessages() override { ++pumps; }
+  long shown = 0;
+  long pumps = 0;
+
+ private:
+  long stopAt_;
+};
+
+class EndlessListing : public ::testing::TestWithParam<const char*> {};
+
+// Seen on a FUSE folder whose listing never ends: neither entries that are passed over nor
+// directories let a stop through. It must end the reading of the listing itself.
+TEST_P(EndlessListing, EndsAtTheStopRequest) {
+  testing::FuseMount fuse(GetParam());
+  if (!fuse.failure().empty()) GTEST_SKIP() << fuse.failure();
+  StoppingHost host(5000);
+  DefaultFilterSelection selection;
+  FoundFileList found;
+  ScanContext context{host, selection, found};
+  std::size_t unread = 99;
+  ASSERT_NO_THROW(unread = ScanDirectory(fuse.root(), context));
+  EXPECT_EQ(host.pumps, 5000);
+  EXPECT_EQ(host.shown, 5000);
+  EXPECT_EQ(unread, 0u);  // a stop is the user's, no failure
+  EXPECT_EQ(found.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScanDirectory, EndlessListing,
+                         ::testing::Values("endless-dirs", "endless-links"),
+                         [](const ::testing::TestParamInfo<const char*>& tested) {
+                           return tested.param[8] == 'd' ? "OfDirectories" : "OfLinksPassedOver";
+                         });
+
+struct FailingListing {
+  const char* mode;
+  std::vector<std::string> found;  // relative to the mount
+};
+
+class ListingThatFails : public ::testing::TestWithParam<FailingListing> {};
+
+// A listing that fails half-way (EIO from the file system, or a name the kernel refuses) is no
+// end of it: what was read is walked, and the directory is counted as not read whole.
+TEST_P(ListingThatFails, IsCountedAndWhatWasReadIsWalked) {
+  testing::FuseMount fuse(GetParam().mode);
+  if (!fuse.failure().empty()) GTEST_SKIP() << fuse.failure();
+  Scan scan;
+  EXPECT_EQ(scan.run(fuse.root()), 1u);
+  std::vector<std::string> expected;
+  for (const std::string& name : GetParam().found) expected.push_back(fuse.root() + name);
+  EXPECT_EQ(Sorted(scan.paths()), Sorted(expected));
+}
+
+std::vector<std::string> TwentyFilesAndSub() {
+  std::vector<std::string> names{"sub/s.tmp"};
+  for (int i = 0; i < 20; ++i) names.push_back((i < 10 ? "f0" : "f") + std::to_string(i) + ".tmp");
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(ScanDirectory, ListingThatFails,
+                         ::testing::Values(FailingListing{"eio", TwentyFilesAndSub()},
+                                           FailingListing{"slash", {"a.tmp"}}),
+                         [](const ::testing::TestParamInfo<FailingListing>& tested) {
+                           return std::string(tested.param.mode) == "eio" ? "WithEIOAfterTwenty"
+                                                                          : "AtANameWithASlash";
+                         });
+
+// Leaves this process exactly `left` descriptors until destruction.
+class DescriptorsLeft {
+ public:
+  explicit DescriptorsLeft(int left) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0) return;
+    struct rlimit lower = saved_;
+    lower.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, static_cast<rlim_t>(probe) + 256);
+    if (::setrlimit(RLIMIT_NOFILE, &lower) != 0) {
+      ::close(probe);
+      return;
+    }
+    filler_.push_back(probe);
+    for (int fd; (fd = ::fcntl(probe, F_DUPFD_CLOEXEC, 0)) >= 0;) filler_.push_back(fd);
+    for (int i = 0; i < left && !filler_.empty(); ++i) {
+      ::close(filler_.back());
+      filler_.pop_back();
+    }
+  }
+  ~DescriptorsLeft() {
+    for (const int fd : filler_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  bool ready() const { return !filler_.empty(); }
+
+ private:
+  struct rlimit saved_ {};
+  std::vector<int> filler_;
+};
+
+// Seen with two descriptors left: 2 of 80 files listed and the walk returned as complete.
+// Every directory the walk could not open for want of descriptors is counted.
+TEST(ScanDirectory, DirectoriesLeftUnreadForWantOfDescriptorsAreCounted) {
+  TempTree tree;
+  std::set<std::string> all;
+  for (int i = 0; i < 80; ++i) all.insert(tree.file("d" + std::to_string(i) + "/f.tmp"));
+  for (const int left : {1, 2}) {
+    SCOPED_TRACE(left);
+    Scan scan;
+    std::size_t unread = 0;
+    {
+      DescriptorsLeft limit(left);
+      ASSERT_TRUE(limit.ready());
+      unread = scan.run(tree.root());
+    }
+    const std::vector<std::string> found = scan.paths();
+    for (const std::string& path : found) EXPECT_EQ(all.count(path), 1u) << path;
+    EXPECT_EQ(found.size() + unread, all.size());
+    if (left == 1) {
+      EXPECT_EQ(unread, all.size());
+    }
+  }
+}
+
+// Folders the user may not read, and those that are gone, are still passed over without a word
+// (as the user "nobody" where run as root, who reads every folder).
+TEST(ScanDirectory, UnreadableOrMissingDirectoriesAreNotCounted) {
+  TempTree tree;
+  ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+  tree.file("closed/b.tmp");
+  tree.file("open/a.tmp");
+  ASSERT_EQ(::chmod(tree.path("closed").c_str(), 0), 0);
+  for (const std::string& start : {tree.root(), tree.path("closed/"), tree.path("gone/")}) {
+    SCOPED_TRACE(start);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+      Scan scan;
+      const std::size_t unread = scan.run(start);
+      ::_exit(static_cast<int>(std::min<std::size_t>(unread, 99)));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Mounts.h"
 #include "Scan.h"
 #include "TempTree.h"
+#include "scan/DirectoryListing.h"
 #include "text/FileTime.h"
 
 namespace mosswick {
@@ -119,16 +120,27 @@ TEST_F(Search, AttributesSayWhatTheWalkDoes) {
   scan.check("CheckBox100");  // every examined file here is matched by its size
   tree.file("folder/inside");
   scan.run(tree.root());
+  // What the walk examines, by the rule it asks for every entry (a link as if its name may
+  // count); every entry now lets messages run, so the pumps no longer tell.
   std::set<std::string> examined, entered;
+  DirectoryHandle dir;
+  ASSERT_EQ(dir.openPath(tree.root()), 0);
+  const char* listed;
+  std::size_t length;
+  EntryType type;
+  while (dir.next(listed, length, type)) {
+    EntryStatus status;
+    if (type == EntryType::Unknown && dir.status(listed, status)) type = status.type;
+    if (StepFor(dir, listed, type, [] { return true; }) == WalkStep::Examine)
+      examined.insert(std::string(listed, length));
+  }
   for (std::size_t i = 0; i < scan.host.events.size(); ++i) {
     const std::string& event = scan.host.events[i];
-    if (event == "pump") examined.insert(scan.host.events[i - 1].substr(5 + tree.root().size()));
     if (event.rfind("show " + tree.root(), 0) == 0) {
       const std::string below = event.substr(5 + tree.root().size());
       if (below.find('/') != std::string::npos) entered.insert(below.substr(0, below.find('/')));
     }
   }
-  examined.erase("folder/inside");
   std::set<std::string> files, directories;
   for (const auto& [name, attributes] : SearchAll(tree.root() + "*.*", faAnyFile)) {
     if ((attributes & faArchive) && !(attributes & faSysFile)) files.insert(name);

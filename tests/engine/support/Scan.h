@@ -18,9 +18,10 @@ struct Scan {
   DefaultFilterSelection selection;
   FoundFileList found;
 
-  void run(const std::string& directory) {
+  // Gives the number of directories not read whole.
+  std::size_t run(const std::string& directory) {
     ScanContext context{host, selection, found};
-    ScanDirectory(directory, context);
+    return ScanDirectory(directory, context);
   }
   // The recorded paths in the list's order.
   std::vector<std::string> paths() const {

@@ -56,19 +56,29 @@ std::set<std::size_t> rowsOf(int page) {
   return rows;
 }
 
-// A walk host whose message pump runs a test's action once, the first time the walk pumps.
+// A walk host whose message pump runs a test's action once, the first time the walk pumps
+// (after the entry named pauseAfter, where one is named).
 class PausingHost : public mosswick::WalkHost {
  public:
   std::function<void()> onFirstPump;
+  std::string pauseAfter;
   int pumps = 0;
 
   bool abortRequested() const override { return false; }
   void showDirectory(std::string_view) override {}
-  void showEntry(std::string_view) override {}
+  void showEntry(std::string_view name) override { lastShown_ = name; }
   void pumpMessages() override {
-    if (pumps++ == 0 && onFirstPump) onFirstPump();
+    ++pumps;
+    if (!paused_ && onFirstPump && (pauseAfter.empty() || lastShown_ == pauseAfter)) {
+      paused_ = true;
+      onFirstPump();
+    }
     QCoreApplication::processEvents();
   }
+
+ private:
+  std::string lastShown_;
+  bool paused_ = false;
 };
 
 std::vector<std::string> scan(const std::string& directory, const TForm3& selection,
@@ -746,6 +756,7 @@ class FilterDialogTest : public QObject {
     makeFile(root + "sub/later.bmp");
     TForm3 form;
     PausingHost host;
+    host.pauseAfter = "first.tmp";
     host.onFirstPump = [&] {
       QTimer::singleShot(0, &form, [&] {
         form.PageControl1->setCurrentIndex(0);
@@ -759,7 +770,8 @@ class FilterDialogTest : public QObject {
     };
     QCOMPARE(scan(root.toStdString(), form, host),
              (std::vector<std::string>{"first.tmp", "later.bmp"}));
-    QCOMPARE(host.pumps, 3);
+    // After every entry (four in each directory) and before the subdirectory.
+    QCOMPARE(host.pumps, 9);
   }
 
   // Only the ten texts outlive the dialog: a first run has them empty and stores them empty; the

@@ -23,10 +23,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <functional>
@@ -35,6 +38,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "DialogAnswerer.h"
 #include "PlacementRecorder.h"
@@ -384,8 +388,8 @@ class MainWindowTest : public QObject {
     });
     scanTree();
     QCOMPARE(afterAbort, kAbortedWhileWalking);
-    // The rest of the start directory's files are still examined; no directory is entered.
-    QCOMPARE(rows(), 2);
+    // The walk ends at that first pump, after the first entry of the start directory.
+    QVERIFY(rows() <= 1);
     QVERIFY(!listedNames().contains("c.tmp"));
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
     QVERIFY(w.AbortRequested);
@@ -1489,7 +1493,61 @@ class MainWindowTest : public QObject {
     atFirstPump([&] { during = w.StatusBar->text(); });
     w.StartDir = treeDir("Sub");
     w.SpeedButtonStartClick();
-    QCOMPARE(during, "  " + (treePath("Sub") + "/Report.TMP").toLower());
+    // The first pump follows the first entry listed, "." or ".." perhaps.
+    DIR* listing = ::opendir(QFile::encodeName(treePath("Sub")).constData());
+    QVERIFY(listing);
+    const QString listedFirst = QString::fromUtf8(::readdir(listing)->d_name);
+    ::closedir(listing);
+    QCOMPARE(during, "  " + (treePath("Sub") + "/" + listedFirst).toLower());
+    QCOMPARE(w.StatusBar->text(), kIdle);
+  }
+
+  // Directories that could not be read whole (here: no descriptor left to open them) are
+  // counted; the status line says how many when the scan ends, and the next scan forgets it.
+  void scanEndSaysHowManyDirectoriesWereNotReadWhole() {
+    makeFile("one/a/x.tmp");
+    makeFile("two/b/y.tmp");
+    makeFile("two/c/z.tmp");
+    makeFile("two/d/w.tmp");
+    openWindow();
+    TMWMain& w = window();
+    const auto withOneDescriptorLeft = [](const std::function<void()>& scan) {
+      struct rlimit saved;
+      ::getrlimit(RLIMIT_NOFILE, &saved);
+      const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      struct rlimit lower = saved;
+      lower.rlim_cur = std::min<rlim_t>(saved.rlim_cur, static_cast<rlim_t>(probe) + 256);
+      ::setrlimit(RLIMIT_NOFILE, &lower);
+      std::vector<int> filler{probe};
+      for (int fd; (fd = ::fcntl(probe, F_DUPFD_CLOEXEC, 0)) >= 0;) filler.push_back(fd);
+      ::close(filler.back());  // the start directory's
+      filler.pop_back();
+      scan();
+      for (const int fd : filler) ::close(fd);
+      ::setrlimit(RLIMIT_NOFILE, &saved);
+    };
+    const QString notRead = QString::fromUtf8(" konnten nicht vollst\u00e4ndig gelesen werden");
+    withOneDescriptorLeft([&] {
+      w.StartDir = treeDir("two");
+      w.SpeedButtonStartClick();
+    });
+    QCOMPARE(w.StatusBar->text(), "  3 Verzeichnisse" + notRead);
+    QCOMPARE(rows(), 0);
+    QCOMPARE(buttonsOf(w), (Buttons{true, false, false, true, true, true}));
+    withOneDescriptorLeft([&] {
+      w.StartDir = treeDir("one");
+      w.SpeedButtonStartClick();
+    });
+    QCOMPARE(w.StatusBar->text(),
+             QString::fromUtf8("  1 Verzeichnis konnte nicht vollst\u00e4ndig gelesen werden"));
+    // Scan all fixed disks sums its walks.
+    const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
+    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    withOneDescriptorLeft([&] { w.AlleFestplattenscannen1Click(); });
+    QCOMPARE(w.StatusBar->text(), "  4 Verzeichnisse" + notRead);
+    // A scan that reads everything ends with the rights notice again.
+    scanTree();
+    QCOMPARE(rows(), 4);
     QCOMPARE(w.StatusBar->text(), kIdle);
   }
 };
