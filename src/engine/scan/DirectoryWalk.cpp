@@ -10,6 +10,7 @@
 #include "scan/FileMatching.h"
 #include "scan/FilterSelection.h"
 #include "scan/FoundFiles.h"
+#include "scan/ReadAhead.h"
 #include "scan/WalkHost.h"
 
 namespace mosswick {
@@ -35,8 +36,11 @@ class Walk {
     path_ = ResolvedDirectoryPath(directory);
     DirectoryHandle dir;
     if (dir.openPath(path_) != 0) return;  // passed over silently
+    if (context_.selection.recurseSubDirs())
+      readAhead_.start(path_, dir.device(), dir.inode(), context_.selection);
     enter(std::move(dir));
     run();
+    readAhead_.stop();
   }
 
  private:
@@ -90,6 +94,7 @@ class Walk {
   // One directory, just opened: every entry is shown and every file examined in listing
   // order. The listing is read once and its subdirectories remembered for later.
   void enter(DirectoryHandle&& opened) {
+    readAhead_.entered();
     stack_.emplace_back();
     Frame& frame = stack_.back();
     frame.dir = std::move(opened);
@@ -193,6 +198,7 @@ class Walk {
   FileChecker checker_{context_};
   std::string path_;
   std::vector<Frame> stack_;
+  ReadAhead readAhead_;  // last: stopped before the rest goes
 };
 
 }  // namespace
