@@ -36,13 +36,15 @@ static unsigned long waits;  /* requests that waited, printed at the end with SL
 /* Requests answered since the last USR1, by a 64-bit hash of kind and path. */
 #define SEEN_SLOTS (1u << 23)
 static unsigned long long* seen;
+static unsigned char* done;  /* per slot: the first request for it has been answered */
 static volatile sig_atomic_t forget;
 static pthread_mutex_t seenLock = PTHREAD_MUTEX_INITIALIZER;
 
 static void on_usr1(int sig) { (void)sig; forget = 1; }
 
-/* Whether the request (kind, path) was answered before; remembers it. */
-static int answered_before(char kind, const char* path) {
+/* Whether the request (kind, path) was answered before: 1, or asked before and still waiting: 2
+ * (it waits too, as a second reader of a block in flight does); remembers it. *slot: where. */
+static int answered_before(char kind, const char* path, unsigned* slot) {
   if (!cache) return 0;
   unsigned long long h = 1469598103934665603ull ^ (unsigned char)kind;
   for (const char* c = path; *c; ++c) h = (h ^ (unsigned char)*c) * 1099511628211ull;
@@ -51,22 +53,27 @@ static int answered_before(char kind, const char* path) {
   pthread_mutex_lock(&seenLock);
   if (forget) {
     memset(seen, 0, SEEN_SLOTS * sizeof *seen);
+    memset(done, 0, SEEN_SLOTS);
     forget = 0;
   }
   for (unsigned i = (unsigned)(h >> 40) & (SEEN_SLOTS - 1), n = 0; n < SEEN_SLOTS; i = (i + 1) & (SEEN_SLOTS - 1), ++n) {
-    if (seen[i] == h) { found = 1; break; }
-    if (seen[i] == 0) { seen[i] = h; break; }
+    if (seen[i] == h) { found = __atomic_load_n(&done[i], __ATOMIC_ACQUIRE) ? 1 : 2; break; }
+    if (seen[i] == 0) { seen[i] = h; *slot = i; break; }
   }
   pthread_mutex_unlock(&seenLock);
   return found;
 }
 
 static void wait_request_for(char kind, const char* path) {
-  if (answered_before(kind, path)) return;
-  __atomic_add_fetch(&waits, 1, __ATOMIC_RELAXED);
-  if (waitUs <= 0) return;
-  struct timespec t = {waitUs / 1000000, (waitUs % 1000000) * 1000};
-  nanosleep(&t, NULL);
+  unsigned slot = SEEN_SLOTS;
+  const int before = answered_before(kind, path, &slot);
+  if (before == 1) return;
+  if (before == 0) __atomic_add_fetch(&waits, 1, __ATOMIC_RELAXED);
+  if (waitUs > 0) {
+    struct timespec t = {waitUs / 1000000, (waitUs % 1000000) * 1000};
+    nanosleep(&t, NULL);
+  }
+  if (slot < SEEN_SLOTS) __atomic_store_n(&done[slot], 1, __ATOMIC_RELEASE);
 }
 static void real(char* out, const char* path) { snprintf(out, PATH_MAX, "%s%s", root, path); }
 
@@ -151,7 +158,7 @@ int main(int argc, char** argv) {
   waitUs = getenv("SLOWFS_US") ? atol(getenv("SLOWFS_US")) : 100;
   cache = !(getenv("SLOWFS_CACHE") && strcmp(getenv("SLOWFS_CACHE"), "0") == 0);
   if (!root) { fprintf(stderr, "SLOWFS_ROOT not set\n"); return 2; }
-  if (cache && !(seen = calloc(SEEN_SLOTS, sizeof *seen))) return 2;
+  if (cache && (!(seen = calloc(SEEN_SLOTS, sizeof *seen)) || !(done = calloc(SEEN_SLOTS, 1)))) return 2;
   signal(SIGUSR1, on_usr1);
   const int status = fuse_main(argc, argv, &ops, NULL);
   if (getenv("SLOWFS_COUNT")) fprintf(stderr, "slowfs: %lu requests waited\n", waits);
