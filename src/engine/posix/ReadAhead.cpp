@@ -103,6 +103,7 @@ struct ReadAhead::State {
   std::size_t taken = 0;    // directories taken for listing
   std::size_t entered = 0;  // directories the walk has entered
   std::size_t busy = 0;     // threads listing one now
+  bool told = false;        // that everything was listed
   std::vector<std::jthread> threads;
 
   void run(bool probing);
@@ -126,7 +127,11 @@ void ReadAhead::State::run(bool probing) {
                (!pending.empty() && taken < entered + kWindow);
       });
       if (stopping.load(std::memory_order_relaxed) || pending.empty()) {
+        const bool tell = !stopping.load(std::memory_order_relaxed) && !told;
+        told = true;
+        lock.unlock();
         wake.notify_all();  // the others see the end too
+        if (tell && settings.finished) settings.finished();
         return;
       }
       auto first = pending.begin();

@@ -29,6 +29,8 @@ struct ReadAheadSettings {
   // Called on a read-ahead thread with every directory it opened (relative to the start, its
   // identity as the system tells it for the open handle); for tests.
   void (*opened)(std::string_view relative, std::uint64_t device, std::uint64_t inode) = nullptr;
+  // Called once when everything found has been listed, unless it was stopped first; for tests.
+  void (*finished)() = nullptr;
 };
 
 // For all read-aheads begun after the call; set it before scanning, not during.

@@ -35,6 +35,7 @@ struct Opened {
   std::condition_variable changed;
   std::multiset<std::string> paths;
   std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
+  bool finished = false;
   std::atomic<bool> walkReturned{false};
   std::atomic<int> afterReturn{0};
 };
@@ -45,6 +46,12 @@ void RecordOpened(std::string_view relative, std::uint64_t device, std::uint64_t
   const std::lock_guard lock(opened->mutex);
   opened->paths.emplace(relative);
   opened->identities.emplace(device, inode);
+  opened->changed.notify_all();
+}
+
+void RecordFinished() {
+  const std::lock_guard lock(opened->mutex);
+  opened->finished = true;
   opened->changed.notify_all();
 }
 
@@ -66,13 +73,23 @@ class ReadAheadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     opened = &record_;
-    SetReadAheadSettings({ReadAheadMode::Always, 4, RecordOpened});
+    SetReadAheadSettings({ReadAheadMode::Always, 4, RecordOpened, RecordFinished});
   }
   void TearDown() override {
     SetReadAheadSettings({});
     opened = nullptr;
   }
-  static void Without() { SetReadAheadSettings({ReadAheadMode::Off, 4, nullptr}); }
+  static void Without() { SetReadAheadSettings({ReadAheadMode::Off, 4, nullptr, nullptr}); }
+  // Holds the walk at its first pump until the read-ahead has listed all it found, so that
+  // everything it would open is opened while the walk still runs.
+  void awaitReadAheadAtFirstPump(Scan& scan) {
+    scan.host.onPump = [this](int pump) {
+      if (pump != 1) return;
+      std::unique_lock lock(record_.mutex);
+      EXPECT_TRUE(record_.changed.wait_for(lock, std::chrono::seconds(30),
+                                           [&] { return record_.finished; }));
+    };
+  }
 
   Opened record_;
 };
@@ -96,6 +113,7 @@ TEST_F(ReadAheadTest, TheListIsTheSameWithAndWithoutIt) {
   MakeMixedTree(tree);
 
   Scan with;
+  awaitReadAheadAtFirstPump(with);
   with.run(tree.root());
   Without();
   Scan without;
@@ -134,6 +152,7 @@ TEST_F(ReadAheadTest, NeverOpensWhatTheWalkDoesNotEnter) {
   tree.file("scan/mounted/inside/inside.tmp");
 
   Scan scan;
+  awaitReadAheadAtFirstPump(scan);
   scan.run(tree.path("scan/"));
 
   EXPECT_EQ(scan.paths(), std::vector<std::string>{tree.path("scan/kept/kept.tmp")});
