@@ -6,6 +6,8 @@
 //     --all   every filter of the catalogue except the ten user filters (default: the defaults)
 //     --readahead   whether threads warm the caches ahead of the walk (default: measured)
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,12 @@ class QuietHost : public mosswick::WalkHost {
   void showEntry(std::string_view) override {}
   void pumpMessages() override {}
 };
+
+// Directories the read-ahead listed, told on stderr: whether it ran or stayed out of the way.
+std::atomic<unsigned long> readAheadListed{0};
+void CountListed(std::string_view, std::uint64_t, std::uint64_t) {
+  readAheadListed.fetch_add(1, std::memory_order_relaxed);
+}
 
 int Usage() {
   std::fputs(
@@ -63,6 +71,7 @@ int main(int argc, char** argv) {
   }
   if (tree.empty()) return Usage();
   if (tree.back() != '/') tree += '/';
+  readAhead.opened = CountListed;
   mosswick::SetReadAheadSettings(readAhead);
 
   mosswick::DefaultFilterSelection selection;
@@ -75,6 +84,7 @@ int main(int argc, char** argv) {
   mosswick::FoundFileList found;
   mosswick::ScanContext context{host, selection, found};
   mosswick::ScanDirectory(tree, context);
+  std::fprintf(stderr, "read-ahead listed %lu directories\n", readAheadListed.load());
 
   if (!list) {
     std::printf("%zu\n", found.size());
