@@ -303,6 +303,8 @@ void ReadAhead::start(const std::string& directory, std::uint64_t device, std::u
   state->matcher.refresh(selection);
   state->pending.emplace(std::string(), std::string());
   State* const running = state.get();
+  // Held while the vector grows: the first thread adds the others to it.
+  const std::lock_guard lock(state->mutex);
   if (settings.mode == ReadAheadMode::Measured) {
     state->threads.emplace_back([running] { running->run(true); });
   } else {
