@@ -172,6 +172,11 @@ TEST_F(ReadAheadTest, EndsWithTheWalkThatIsStopped) {
   for (int i = 0; i < 60; ++i)
     for (int j = 0; j < 5; ++j)
       tree.file("d" + std::to_string(i) + "/e" + std::to_string(j) + "/f.tmp");
+  {  // a first whole walk: threads a runtime starts once (ThreadSanitizer's) are counted before
+    Scan first;
+    first.run(tree.root());
+  }
+  record_.paths.clear();
   const std::size_t descriptorsBefore = EntriesOf("/proc/self/fd");
   const std::size_t threadsBefore = EntriesOf("/proc/self/task");
 
