@@ -278,7 +278,7 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::start(const std::string& directory, std::uint64_t device, std::uint64_t inode,
-                      const FilterSelection& selection) {
+                      std::string_view subdirectories, const FilterSelection& selection) {
   stop();
   const ReadAheadSettings settings = GetReadAheadSettings();
   if (settings.mode == ReadAheadMode::Off || settings.threads == 0) return;
@@ -301,7 +301,17 @@ void ReadAhead::start(const std::string& directory, std::uint64_t device, std::u
   state->rootMountKnown = (st.stx_mask & STATX_MNT_ID) != 0;
   state->rootMount = state->rootMountKnown ? st.stx_mnt_id : 0;
   state->matcher.refresh(selection);
-  state->pending.emplace(std::string(), std::string());
+  std::uint32_t ordinal = 0;
+  for (std::size_t at = 0; at < subdirectories.size();) {
+    const std::string_view name(subdirectories.data() + at);
+    at += name.size() + 1;
+    std::string key;
+    AppendOrdinal(key, ordinal++);
+    std::string relative(name);
+    relative.push_back('/');
+    state->pendingBytes += key.size() + relative.size();
+    state->pending.emplace(std::move(key), std::move(relative));
+  }
   State* const running = state.get();
   // Held while the vector grows: the first thread adds the others to it.
   const std::lock_guard lock(state->mutex);

@@ -36,8 +36,6 @@ class Walk {
     path_ = ResolvedDirectoryPath(directory);
     DirectoryHandle dir;
     if (dir.openPath(path_) != 0) return;  // passed over silently
-    if (context_.selection.recurseSubDirs())
-      readAhead_.start(path_, dir.device(), dir.inode(), context_.selection);
     enter(std::move(dir));
     run();
     readAhead_.stop();
@@ -136,6 +134,8 @@ class Walk {
     }
     dir.releaseBuffer();
     if (!context_.selection.recurseSubDirs()) frame.subdirectories.clear();
+    if (stack_.size() == 1 && !frame.subdirectories.empty())
+      readAhead_.start(path_, frame.device, frame.inode, frame.subdirectories, context_.selection);
   }
 
   // Back up one level; the finished directory's handle is kept to find its parent through.

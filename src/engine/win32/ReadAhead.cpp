@@ -29,7 +29,8 @@ ReadAhead::ReadAhead() = default;
 
 ReadAhead::~ReadAhead() = default;
 
-void ReadAhead::start(const std::string&, std::uint64_t, std::uint64_t, const FilterSelection&) {}
+void ReadAhead::start(const std::string&, std::uint64_t, std::uint64_t, std::string_view,
+                      const FilterSelection&) {}
 
 void ReadAhead::entered() {}
 

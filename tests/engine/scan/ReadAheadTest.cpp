@@ -80,11 +80,13 @@ class ReadAheadTest : public ::testing::Test {
     opened = nullptr;
   }
   static void Without() { SetReadAheadSettings({ReadAheadMode::Off, 4, nullptr, nullptr}); }
-  // Holds the walk at its first pump until the read-ahead has listed all it found, so that
-  // everything it would open is opened while the walk still runs.
-  void awaitReadAheadAtFirstPump(Scan& scan) {
-    scan.host.onPump = [this](int pump) {
-      if (pump != 1) return;
+  // Holds the walk at its first pump below the start (the read-ahead begins once the start is
+  // listed) until the read-ahead has listed all it found, so that everything it would open is
+  // opened while the walk still runs.
+  void awaitReadAheadAtFirstPumpBelow(Scan& scan, const std::string& start) {
+    scan.host.onPump = [this, &scan, start, waited = false](int) mutable {
+      if (waited || scan.host.shown.back().find('/', start.size()) == std::string::npos) return;
+      waited = true;
       std::unique_lock lock(record_.mutex);
       EXPECT_TRUE(record_.changed.wait_for(lock, std::chrono::seconds(30),
                                            [&] { return record_.finished; }));
@@ -113,7 +115,7 @@ TEST_F(ReadAheadTest, TheListIsTheSameWithAndWithoutIt) {
   MakeMixedTree(tree);
 
   Scan with;
-  awaitReadAheadAtFirstPump(with);
+  awaitReadAheadAtFirstPumpBelow(with, tree.root());
   with.run(tree.root());
   Without();
   Scan without;
@@ -122,9 +124,10 @@ TEST_F(ReadAheadTest, TheListIsTheSameWithAndWithoutIt) {
   EXPECT_EQ(with.paths(), without.paths());
   EXPECT_EQ(with.host.shown, without.host.shown);
   EXPECT_EQ(with.paths().size(), 7u);
-  // It did run: every directory the walk entered was opened by the read-ahead too, once.
-  const std::multiset<std::string> expected{"",     "empty/",   "five/",         "four/",
-                                            "one/", "one/two/", "one/two/three/"};
+  // It did run: every directory the walk entered below the start was opened by the read-ahead
+  // too, once.
+  const std::multiset<std::string> expected{"empty/", "five/",    "four/",
+                                            "one/",   "one/two/", "one/two/three/"};
   EXPECT_EQ(record_.paths, expected);
 }
 
@@ -152,11 +155,11 @@ TEST_F(ReadAheadTest, NeverOpensWhatTheWalkDoesNotEnter) {
   tree.file("scan/mounted/inside/inside.tmp");
 
   Scan scan;
-  awaitReadAheadAtFirstPump(scan);
+  awaitReadAheadAtFirstPumpBelow(scan, tree.path("scan/"));
   scan.run(tree.path("scan/"));
 
   EXPECT_EQ(scan.paths(), std::vector<std::string>{tree.path("scan/kept/kept.tmp")});
-  const std::multiset<std::string> expected{"", "kept/"};
+  const std::multiset<std::string> expected{"kept/"};
   EXPECT_EQ(record_.paths, expected);
   for (const char* forbidden : {"/", "outside", "outside/deeper", "scan/mounted",
                                 "scan/mounted/inside", "scan/.hidden", "scan/.hidden/inner"}) {
