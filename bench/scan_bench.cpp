@@ -2,10 +2,14 @@
 // prints the number of recorded entries, or with --list every entry as
 // size TAB exact path NUL, comparable with find's "%s\t%p\0".
 //
-//   scan_bench [--list] [--all] TREE
+//   scan_bench [--list] [--all] [--readahead=off|measured|always] [--readahead-threads=N] TREE
 //     --all   every filter of the catalogue except the ten user filters (default: the defaults)
+//     --readahead   whether threads warm the caches ahead of the walk (default: measured)
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,6 +17,7 @@
 #include "scan/DirectoryWalk.h"
 #include "scan/FilterCatalogue.h"
 #include "scan/FoundFiles.h"
+#include "scan/ReadAhead.h"
 #include "scan/WalkHost.h"
 
 namespace {
@@ -25,8 +30,17 @@ class QuietHost : public mosswick::WalkHost {
   void pumpMessages() override {}
 };
 
+// Directories the read-ahead listed, told on stderr: whether it ran or stayed out of the way.
+std::atomic<unsigned long> readAheadListed{0};
+void CountListed(std::string_view, std::uint64_t, std::uint64_t) {
+  readAheadListed.fetch_add(1, std::memory_order_relaxed);
+}
+
 int Usage() {
-  std::fputs("usage: scan_bench [--list] [--all] TREE\n", stderr);
+  std::fputs(
+      "usage: scan_bench [--list] [--all] [--readahead=off|measured|always] "
+      "[--readahead-threads=N] TREE\n",
+      stderr);
   return 2;
 }
 
@@ -35,12 +49,21 @@ int Usage() {
 int main(int argc, char** argv) {
   bool list = false, all = false;
   std::string tree;
+  mosswick::ReadAheadSettings readAhead;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--list")
       list = true;
     else if (arg == "--all")
       all = true;
+    else if (arg == "--readahead=off")
+      readAhead.mode = mosswick::ReadAheadMode::Off;
+    else if (arg == "--readahead=measured")
+      readAhead.mode = mosswick::ReadAheadMode::Measured;
+    else if (arg == "--readahead=always")
+      readAhead.mode = mosswick::ReadAheadMode::Always;
+    else if (arg.starts_with("--readahead-threads="))
+      readAhead.threads = static_cast<unsigned>(std::atoi(argv[i] + 20));
     else if (tree.empty() && !arg.empty() && arg[0] != '-')
       tree = arg;
     else
@@ -48,6 +71,8 @@ int main(int argc, char** argv) {
   }
   if (tree.empty()) return Usage();
   if (tree.back() != '/') tree += '/';
+  readAhead.opened = CountListed;
+  mosswick::SetReadAheadSettings(readAhead);
 
   mosswick::DefaultFilterSelection selection;
   if (all) {
@@ -59,6 +84,7 @@ int main(int argc, char** argv) {
   mosswick::FoundFileList found;
   mosswick::ScanContext context{host, selection, found};
   mosswick::ScanDirectory(tree, context);
+  std::fprintf(stderr, "read-ahead listed %lu directories\n", readAheadListed.load());
 
   if (!list) {
     std::printf("%zu\n", found.size());

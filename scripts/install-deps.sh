@@ -30,6 +30,8 @@ test_packages=(
   librsvg2-bin file lintian appstream desktop-file-utils imagemagick
   # the engine built for Windows and its tests under Wine
   g++-mingw-w64-x86-64-posix googletest wine64 wine
+  # bench/readahead-bench.sh: a disk with latency through FUSE, and a parallel finder to compare
+  fuse3 libfuse3-dev fd-find
 )
 
 program_only=false

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests, then runs the engine's
-# tests a second time under AddressSanitizer and UndefinedBehaviorSanitizer, and a third time
-# built for Windows, under Wine; then the fuzzers.
+# tests a second time under AddressSanitizer and UndefinedBehaviorSanitizer, a third time under
+# ThreadSanitizer, and a fourth time built for Windows, under Wine; then the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,6 +12,11 @@ ctest --preset dev
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
+
+# The engine's threads (the read-ahead beside the walk) under ThreadSanitizer.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan
 
 scripts/test-windows.sh
 

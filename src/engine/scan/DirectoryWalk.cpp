@@ -10,6 +10,7 @@
 #include "scan/FileMatching.h"
 #include "scan/FilterSelection.h"
 #include "scan/FoundFiles.h"
+#include "scan/ReadAhead.h"
 #include "scan/WalkHost.h"
 
 namespace mosswick {
@@ -41,6 +42,7 @@ class Walk {
     }
     enter(std::move(dir));
     run();
+    readAhead_.stop();
     return unread_;
   }
 
@@ -101,6 +103,7 @@ class Walk {
   // order, each followed by the pump. The listing is read once and its subdirectories
   // remembered for later; a stop request ends the reading, however long the listing is.
   void enter(DirectoryHandle&& opened) {
+    readAhead_.entered();
     stack_.emplace_back();
     Frame& frame = stack_.back();
     frame.dir = std::move(opened);
@@ -146,6 +149,8 @@ class Walk {
     if (LeavesDirectoryUnread(dir.readError())) ++unread_;
     dir.releaseBuffer();
     if (!context_.selection.recurseSubDirs()) frame.subdirectories.clear();
+    if (stack_.size() == 1 && !frame.subdirectories.empty())
+      readAhead_.start(path_, frame.device, frame.inode, frame.subdirectories, context_.selection);
   }
 
   // Back up one level; the finished directory's handle is kept to find its parent through.
@@ -213,6 +218,7 @@ class Walk {
   std::vector<Frame> stack_;
   std::size_t unread_ = 0;  // directories not read whole, passed over
   bool stopped_ = false;    // a stop request was seen
+  ReadAhead readAhead_;     // last: stopped before the rest goes
 };
 
 }  // namespace
