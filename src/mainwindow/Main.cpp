@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProxyStyle>
@@ -16,6 +15,7 @@
 #include <exception>
 
 #include "aboutbox/Unit1.h"
+#include "desktop/FolderDialog.h"
 #include "desktop/SystemCommands.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/KeyPreview.h"
@@ -57,10 +57,7 @@ void setCounter(QLabel* label, const QString& value) {
 
 DesktopSeams defaultSeams() {
   DesktopSeams seams;
-  seams.chooseFolder = [](QWidget* parent, const QString& title) {
-    return QFileDialog::getExistingDirectory(parent, title, QStringLiteral("/"),
-                                             QFileDialog::ShowDirsOnly);
-  };
+  seams.chooseFolder = ChooseFolder;
   seams.drives = [] { return mosswick::ListDrives(); };
   seams.fixedDiskRoots = [] { return mosswick::FixedDiskRoots(); };
   return seams;
