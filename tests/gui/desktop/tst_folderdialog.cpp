@@ -84,23 +84,26 @@ class FolderDialogTest : public QObject {
         2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
     const QFontMetrics metrics(view->font());
     QHeaderView* header = view->header();
-    auto* dates = dynamic_cast<FolderDialogDates*>(view->itemDelegateForColumn(3));
-    QVERIFY(dates);
+    // What the view draws: its delegate's text where it has its own.
+    const auto shown = [view](const QModelIndex& index) {
+      if (auto* dates = dynamic_cast<FolderDialogDates*>(view->itemDelegateForIndex(index)))
+        return dates->shownText(index);
+      return index.data().toString();
+    };
     const std::string expectedDate =
         mosswick::DateField(modified.toSecsSinceEpoch(), mosswick::LocaleFormats());
     for (int row = 0; row < 2; ++row) {
-      const QString type = model->index(row, 2, top).data().toString();
-      QCOMPARE(type, QString("Verzeichnis"));
-      const QString date = dates->shownText(model->index(row, 3, top));
+      for (int column : {2, 3}) {
+        const QString text = shown(model->index(row, column, top));
+        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text) + margin,
+                 qPrintable(QString("%1 in %2 px").arg(text).arg(header->sectionSize(column))));
+      }
+      QCOMPARE(shown(model->index(row, 2, top)), QString("Verzeichnis"));
+      const QString date = shown(model->index(row, 3, top));
       QCOMPARE(date.toStdString(), expectedDate);
       QVERIFY2(
           !date.contains(QRegularExpression("Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec")),
           qPrintable(date));
-      for (int column : {2, 3}) {
-        const QString text = column == 3 ? date : model->index(row, column, top).data().toString();
-        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text) + margin,
-                 qPrintable(QString("%1 in %2 px").arg(text).arg(header->sectionSize(column))));
-      }
     }
     for (int column = 0; column < 4; ++column)
       QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
