@@ -1,9 +1,14 @@
 #include "filterdialog/Unit3.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -53,6 +58,101 @@ class UpperCase : public QValidator {
   State validate(QString& input, int&) const override {
     for (QChar& c : input) c = c.toUpper();
     return Acceptable;
+  }
+};
+
+// Letters reach the fields already in capitals, so every step is the field's own edit and
+// stays in its undo history: a validator that changes the text throws that history away. The
+// validator stays as the net for any way in not caught here.
+class CapitalInput : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || edit->isReadOnly()) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        return keyPress(edit, static_cast<QKeyEvent*>(event));
+      case QEvent::InputMethod:
+        return inputMethod(edit, static_cast<QInputMethodEvent*>(event));
+      case QEvent::ContextMenu:
+        contextMenu(edit, static_cast<QContextMenuEvent*>(event));
+        return true;
+      case QEvent::Drop:
+        return drop(edit, static_cast<QDropEvent*>(event));
+      case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::MiddleButton ||
+            !QGuiApplication::clipboard()->supportsSelection())
+          return false;
+        edit->deselect();
+        paste(edit, QClipboard::Selection);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static bool lowerInside(const QString& text) { return text.toUpper() != text; }
+
+  static void paste(QLineEdit* edit, QClipboard::Mode mode) {
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    if (!text.isEmpty() || edit->hasSelectedText()) edit->insert(text.toUpper());
+  }
+
+  static bool keyPress(QLineEdit* edit, QKeyEvent* key) {
+    if (key->matches(QKeySequence::Paste)) {
+      paste(edit, QClipboard::Clipboard);
+      return true;
+    }
+    if (!lowerInside(key->text())) return false;
+    QKeyEvent capital(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                      key->nativeVirtualKey(), key->nativeModifiers(), key->text().toUpper(),
+                      key->isAutoRepeat(), static_cast<quint16>(key->count()));
+    QCoreApplication::sendEvent(edit, &capital);
+    key->setAccepted(capital.isAccepted());
+    return true;
+  }
+
+  static bool inputMethod(QLineEdit* edit, QInputMethodEvent* input) {
+    if (!lowerInside(input->commitString())) return false;
+    QInputMethodEvent capital(input->preeditString(), input->attributes());
+    capital.setCommitString(input->commitString().toUpper(), input->replacementStart(),
+                            input->replacementLength());
+    QCoreApplication::sendEvent(edit, &capital);
+    return true;
+  }
+
+  // The field's own menu, its "Einfügen" pasting in capitals.
+  static void contextMenu(QLineEdit* edit, QContextMenuEvent* event) {
+    QMenu* menu = edit->createStandardContextMenu();
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+      if (!action->text().startsWith(pasteText)) continue;
+      QObject::disconnect(action, &QAction::triggered, edit, nullptr);
+      QObject::connect(action, &QAction::triggered, edit,
+                       [edit] { paste(edit, QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+  }
+
+  static bool drop(QLineEdit* edit, QDropEvent* event) {
+    const QString text = event->mimeData()->text();
+    if (!lowerInside(text)) return false;
+    QMimeData capitals;
+    capitals.setText(text.toUpper());
+    QDropEvent capital(event->position(), event->possibleActions(), &capitals, event->buttons(),
+                       event->modifiers());
+    capital.setDropAction(event->dropAction());
+    QCoreApplication::sendEvent(edit, &capital);
+    event->setDropAction(capital.dropAction());
+    event->setAccepted(capital.isAccepted());
+    return true;
   }
 };
 
@@ -180,8 +280,10 @@ void TForm3::bindFilters() {
 void TForm3::bindUserFields() {
   edits_ = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10};
   auto* upperCase = new UpperCase(this);
+  auto* capitals = new CapitalInput(this);
   for (QLineEdit* edit : edits_) {
     edit->setValidator(upperCase);
+    edit->installEventFilter(capitals);
     connect(edit, &QLineEdit::textChanged, this, [this] { ++revision_; });
   }
 }

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProxyStyle>
@@ -16,6 +15,7 @@
 #include <exception>
 
 #include "aboutbox/Unit1.h"
+#include "desktop/FolderDialog.h"
 #include "desktop/SystemCommands.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Counters.h"
@@ -54,10 +54,7 @@ class NoDockSeparators : public QProxyStyle {
 
 DesktopSeams defaultSeams() {
   DesktopSeams seams;
-  seams.chooseFolder = [](QWidget* parent, const QString& title) {
-    return QFileDialog::getExistingDirectory(parent, title, QStringLiteral("/"),
-                                             QFileDialog::ShowDirsOnly);
-  };
+  seams.chooseFolder = ChooseFolder;
   seams.drives = [] { return mosswick::ListDrives(); };
   seams.fixedDiskRoots = [] { return mosswick::FixedDiskRoots(); };
   return seams;
@@ -384,6 +381,13 @@ void TMWMain::AlleFestplattenscannen1Click() {
 void TMWMain::SpeedButton3Click() {
   guarded([&] {
     const QString chosen = desktopSeams().chooseFolder(this, uiText(kFolderBrowserTitle));
+    // The window manager hands the keyboard back once the browser's window is gone, at a moment
+    // of its own; a walk pumping meanwhile can end with no window holding it. Asked for now,
+    // the keyboard is back here before the walk begins.
+    if (isVisible() && !isMinimized()) {
+      raise();
+      activateWindow();
+    }
     if (!chosen.isEmpty()) StartDir = QFile::encodeName(chosen).toStdString();
     if (StartDir.empty() || StartDir.back() != '/') StartDir += '/';
     if (!chosen.isEmpty()) SpeedButtonStartClick();

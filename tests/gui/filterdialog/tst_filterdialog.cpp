@@ -5,16 +5,22 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <functional>
@@ -658,6 +664,105 @@ class FilterDialogTest : public QObject {
     QTest::mouseClick(form.CheckBox67, Qt::LeftButton);
     PausingHost host;
     QCOMPARE(scan(root.toStdString(), form, host), (std::vector<std::string>{"x.BÄK"}));
+  }
+
+  // Capitals are the field's own typing: undo and redo step through it by the keys and by the
+  // field's German menu as in any field, and every text that comes back reads in capitals.
+  void capitalsKeepTheUndoHistory() {
+    QTranslator german;
+    QVERIFY(german.load(QLocale(QLocale::German), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&german);
+    const auto untranslate = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.PageControl1->setCurrentIndex(7);
+    QLineEdit* edit = form.Edit3;
+    edit->setFocus();
+    edit->clear();
+    // Each step on the field and on a plain field given the same keys in capitals: the same
+    // text, the same undo and redo, after every step.
+    QLineEdit plain;
+    plain.show();
+    struct Step {
+      const char* typed;  // letters, or empty for the key below
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    };
+    const Step steps[] = {{".abc", Qt::Key_unknown, {}},
+                          {"", Qt::Key_Z, Qt::ControlModifier},
+                          {"", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+                          {"d", Qt::Key_unknown, {}},
+                          {"", Qt::Key_Backspace, {}},
+                          {"", Qt::Key_Z, Qt::ControlModifier},
+                          {"", Qt::Key_Y, Qt::ControlModifier},
+                          {"", Qt::Key_Z, Qt::ControlModifier},
+                          {"", Qt::Key_Left, {}},
+                          {"x", Qt::Key_unknown, {}},
+                          {"", Qt::Key_Z, Qt::ControlModifier}};
+    for (const Step& step : steps) {
+      if (*step.typed) {
+        QTest::keyClicks(edit, step.typed);
+        QTest::keyClicks(&plain, QString(step.typed).toUpper());
+      } else {
+        QTest::keyClick(edit, step.key, step.modifiers);
+        QTest::keyClick(&plain, step.key, step.modifiers);
+      }
+      const QByteArray where = QByteArray("after ") + (*step.typed ? step.typed : "a key");
+      QVERIFY2(edit->text() == plain.text(), where + ": " + edit->text().toUtf8());
+      QVERIFY2(edit->isUndoAvailable() == plain.isUndoAvailable(), where);
+      QVERIFY2(edit->isRedoAvailable() == plain.isRedoAvailable(), where);
+      QVERIFY2(edit->cursorPosition() == plain.cursorPosition(), where);
+    }
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(&plain, Qt::Key_End);
+    QTest::keyClicks(edit, "q");
+    QTest::keyClicks(&plain, "Q");
+
+    // The menu's "Rückgängig" is there and undoes; its "Einfügen" pastes in capitals.
+    const auto openMenu = [edit] {
+      const QPoint centre = edit->rect().center();
+      QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, edit->mapToGlobal(centre));
+      QApplication::sendEvent(edit, &request);
+      return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    const auto item = [](QMenu* menu, const QString& start) -> QAction* {
+      for (QAction* action : menu->actions())
+        if (action->text().remove('&').startsWith(start)) return action;
+      return nullptr;
+    };
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    QAction* undo = item(menu, QString::fromUtf8("Rückgängig"));
+    QVERIFY(undo);
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    menu->close();
+    plain.undo();
+    QCOMPARE(edit->text(), plain.text());
+
+    QGuiApplication::clipboard()->setText("tmp");
+    menu = openMenu();
+    QVERIFY(menu);
+    QAction* paste = item(menu, QString::fromUtf8("Einfügen"));
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    plain.paste();
+    QVERIFY(edit->text().endsWith("TMP"));
+    QCOMPARE(edit->text(), plain.text().toUpper());
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&plain, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), plain.text());
+    // The paste key too, over a selection.
+    QGuiApplication::clipboard()->setText(".x");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString(".X"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), plain.text());
+    QCOMPARE(form.userText(3), plain.text().toStdString());
   }
 
   // At the designed geometry with the installed fonts: every caption is drawn whole inside its
