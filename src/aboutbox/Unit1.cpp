@@ -33,6 +33,10 @@ TAboutBox::TAboutBox(QWidget* parent)
   fillVersionList();
 
   connect(Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
+  // Names for screen readers, as the filter dialog names its pages: the tab list's, and the
+  // list's after its page.
+  PageControl1->setAccessibleName(QStringLiteral("Infoseiten"));
+  ListView1->setAccessibleName(PageControl1->tabText(1));
   PageControl1->tabBar()->installEventFilter(this);
 }
 

@@ -3,6 +3,7 @@
 #include <QAccessibleActionInterface>
 #include <QPointer>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -84,6 +85,15 @@ TabBarAccessible::~TabBarAccessible() {
 
 QTabBar* TabBarAccessible::bar() const {
   return static_cast<QTabBar*>(widget());
+}
+
+QString TabBarAccessible::text(QAccessible::Text t) const {
+  // A tab widget's bar is named like the tab widget.
+  if (t == QAccessible::Name && bar()->accessibleName().isEmpty()) {
+    if (auto* pages = qobject_cast<QTabWidget*>(bar()->parentWidget()))
+      return pages->accessibleName();
+  }
+  return QAccessibleWidget::text(t);
 }
 
 int TabBarAccessible::childCount() const {

@@ -15,6 +15,7 @@ class TabBarAccessible : public QAccessibleWidget {
 
   QTabBar* bar() const;
 
+  QString text(QAccessible::Text t) const override;
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;
