@@ -1,8 +1,10 @@
 #include "aboutbox/Unit1.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QTabBar>
 
 #include "aboutbox/ProgramVersionResource.h"
 #include "version/VersionInfo.h"
@@ -31,6 +33,29 @@ TAboutBox::TAboutBox(QWidget* parent)
   fillVersionList();
 
   connect(Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
+  // Names for screen readers, as the filter dialog names its pages: the tab list's, and the
+  // list's after its page.
+  PageControl1->setAccessibleName(QStringLiteral("Infoseiten"));
+  ListView1->setAccessibleName(PageControl1->tabText(1));
+  PageControl1->tabBar()->installEventFilter(this);
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+  QTabBar* tabs = PageControl1->tabBar();
+  if (watched == tabs && event->type() == QEvent::FocusIn) {
+    // A screen reader hears the tab of the page shown, not just the tab list: told of after
+    // Qt has told of the list's own focus, once this event is done.
+    QMetaObject::invokeMethod(
+        this,
+        [tabs] {
+          if (!tabs->hasFocus() || tabs->currentIndex() < 0) return;
+          QAccessibleEvent focus(tabs, QAccessible::Focus);
+          focus.setChild(tabs->currentIndex());
+          QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TAboutBox::fillVersionList() {

@@ -17,6 +17,7 @@ class TAboutBox : public QDialog, public Ui::TAboutBox {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  public slots:
   void Button1Click();

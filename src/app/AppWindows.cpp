@@ -15,6 +15,7 @@
 #include "app/TerminationSignals.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/accessibility/MainWindowAccessibility.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowPictures.h"
 
@@ -25,6 +26,8 @@ void SetUpApplication(QApplication& app) {
   // Before any window: faces are chosen when first painted, and the main window is painted
   // before the windows that would otherwise install them are made.
   InstallUiFontStandIns();
+  // Before any window too: an object's interface is made once, when first asked for.
+  installMainWindowAccessibility();
   // What every thread shares and sets up once: the font database with the fallbacks of the
   // faces the main window shows, and the image readers. A pool thread sets them up while this
   // one builds the window and waits for the display and the session bus; the first text

@@ -468,12 +468,18 @@ void PageControl::keyPressEvent(QKeyEvent* event) {
 
 void PageControl::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  // The current tab, not the whole list, takes the focus for a screen reader.
-  if (currentIndex() >= 0) {
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(currentIndex());
-    QAccessible::updateAccessibility(&focus);
-  }
+  // The current tab, not the whole list, takes the focus for a screen reader. Qt tells of the
+  // whole list's focus once this event is done; the tab is told of after that, so a screen
+  // reader ends on the page shown.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!hasFocus() || currentIndex() < 0) return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentIndex());
+        QAccessible::updateAccessibility(&focus);
+      },
+      Qt::QueuedConnection);
 }
 
 void PageControl::changeEvent(QEvent* event) {

@@ -100,6 +100,7 @@ void TMWMain::guarded(Handler&& handler) {
   } catch (const std::exception& error) {
     syncList();
     pump_->flushStatus();
+    StatusBar->announceNow();
     showApplicationError(QString::fromUtf8(error.what()), this);
   }
 }
@@ -223,6 +224,7 @@ void TMWMain::closeEvent(QCloseEvent* event) {
 
 void TMWMain::ShowIdleStatus() {
   pump_->showText(uiText(IdleStatusText));
+  StatusBar->announceNow();  // a run has ended
 }
 
 void TMWMain::showDirectory(std::string_view directory) {
@@ -363,6 +365,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
     } catch (...) {
       syncList();
       pump_->flushStatus();
+      StatusBar->announceNow();
       mosswick::MessageDialogSpec failure;
       failure.text = "Fehler ";
       failure.caption = kApplicationTitle;
@@ -406,11 +409,13 @@ void TMWMain::DriveCombo1Change() {
 void TMWMain::DeleteMarkedFiles() {
   syncList();
   mosswick::DeleteMarkedFiles(found_, *this);
+  StatusBar->announceNow();  // a run stopped at a failure leaves its text standing
 }
 
 void TMWMain::DeleteAllFiles() {
   syncList();
   mosswick::DeleteAllFiles(found_, *this);
+  StatusBar->announceNow();
 }
 
 void TMWMain::SpeedButtonDeleteClick() {

@@ -17,6 +17,7 @@
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/ToolbarDock.h"
 #include "mainwindow/TrashDropTarget.h"
+#include "mainwindow/accessibility/MainWindowAccessibility.h"
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesView.h"
 #include "widgets/UiFonts.h"
@@ -221,6 +222,7 @@ void TMWMain::buildClientArea() {
   driveLabel->hide();
   DriveCombo1->view()->setAccessibleName(driveLabel->text());
   fillDriveCombo();
+  keepCurrentDriveSelected(DriveCombo1);
   connect(DriveCombo1, &QComboBox::currentIndexChanged, this, &TMWMain::DriveCombo1Change);
 
   CheckBox1 = new QCheckBox(uiText("L\u00f6schen mit Abfrage"), PanelFileInfo);

@@ -48,6 +48,7 @@ void MessagePump::look() {
   if (show) {
     lastShowNs_ = start;
     flushStatus();
+    statusLine_.announceIfDue(start);
     beforeEvents_();
   }
   QCoreApplication::processEvents();

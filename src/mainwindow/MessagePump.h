@@ -39,8 +39,8 @@ class MessagePump {
   // kCallsPerLook-th call only, a few hundredths of a millisecond apart while files go by.
   static constexpr int kCallsPerLook = 32;
 
-  // beforeEvents runs at each pump that renews the view, after the status line and before the
-  // events.
+  // beforeEvents runs at each pump that renews the view, after the status line (which then
+  // tells a screen reader of its text when that is due) and before the events.
   MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents,
               Clock clock = SteadyClock(), int callsPerLook = kCallsPerLook);
 

@@ -1,5 +1,6 @@
 #include "mainwindow/StatusLine.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -18,6 +19,38 @@ void StatusLine::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   update();
+  announcePending_ = text_ != announced_;
+}
+
+void StatusLine::announceNow() {
+  // The next text of a run is told at once, and the interval counted from there.
+  announcedWhileRunning_ = false;
+  if (announcePending_) announce();
+}
+
+void StatusLine::announceIfDue(qint64 nowNs) {
+  if (!announcePending_) return;
+  if (announcedWhileRunning_ && nowNs - lastAnnouncedNs_ < kAnnounceIntervalMs * 1000000) return;
+  announcedWhileRunning_ = true;
+  lastAnnouncedNs_ = nowNs;
+  announce();
+}
+
+void StatusLine::announce() {
+  announcePending_ = false;
+  announced_ = text_;
+  // Nothing is told before the window shows (the start's own text).
+  if (!QAccessible::isActive() || !isVisible()) return;
+  // The status bar's name for those who watch it, and its notice shown anew: a screen reader
+  // speaks a notice that appears, wherever the focus is.
+  QAccessibleEvent name(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&name);
+  const QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(this);
+  if (bar && bar->childCount() > 0) {
+    QAccessibleEvent notice(this, QAccessible::ObjectShow);
+    notice.setChild(0);
+    QAccessible::updateAccessibility(&notice);
+  }
 }
 
 QSize StatusLine::sizeHint() const {

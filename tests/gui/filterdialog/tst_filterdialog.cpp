@@ -282,6 +282,8 @@ class FilterDialogTest : public QObject {
     form.activateWindow();
     QTRY_VERIFY(form.isActiveWindow());
     pages->setFocus();
+    // The tab is told of once Qt has told of the list's own focus.
+    QCoreApplication::processEvents();
     QTest::keyClick(pages, Qt::Key_Right);
     QAccessible::installUpdateHandler(nullptr);
     QCOMPARE(pages->currentIndex(), 6);

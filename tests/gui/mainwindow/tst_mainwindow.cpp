@@ -1388,12 +1388,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(face->text(QAccessible::Name), name);
   }
 
-  // On Linux a combo box's name is its value, the drive; what it is comes from its label.
+  // Named by its label, the drive its value (tst_screenreader reads it further).
   void driveSelectorIsLabelled() {
     openWindow();
     QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(window().DriveCombo1);
     QCOMPARE(combo->role(), QAccessible::ComboBox);
-    QCOMPARE(combo->text(QAccessible::Name), QString("/"));
+    QCOMPARE(combo->text(QAccessible::Name), QString("Laufwerk"));
+    QCOMPARE(combo->text(QAccessible::Value), QString("/"));
     QStringList labels;
     for (const auto& [label, relation] : combo->relations(QAccessible::Label))
       labels << label->text(QAccessible::Name);
