@@ -1020,6 +1020,11 @@ TEST(ScanDirectory, DirectoriesLeftUnreadForWantOfDescriptorsAreCounted) {
   TempTree tree;
   std::set<std::string> all;
   for (int i = 0; i < 80; ++i) all.insert(tree.file("d" + std::to_string(i) + "/f.tmp"));
+  // Once with descriptors to spare: a sanitizer checking the walk's calls needs some of its
+  // own the first time it meets a call.
+  Scan warm;
+  ASSERT_EQ(warm.run(tree.root()), 0u);
+  ASSERT_EQ(warm.found.size(), all.size());
   for (const int left : {1, 2}) {
     SCOPED_TRACE(left);
     Scan scan;
