@@ -19,6 +19,7 @@
 #include "mainwindow/TrashDropTarget.h"
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesView.h"
+#include "widgets/UiColours.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UiText.h"
 #include "widgets/WindowPictures.h"
@@ -40,11 +41,6 @@ void TMWMain::buildToolbar() {
     button->setFixedSize(56, 50);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFont(captionFont);
-    // Black captions; a disabled button's caption is greyed like its picture.
-    QPalette palette = button->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-      palette.setColor(group, QPalette::ButtonText, Qt::black);
-    button->setPalette(palette);
     // Letters shared with a menu title go to the menu. The others work from the main window
     // also while the toolbar floats as a window of its own.
     if (!ownAccelerator) {
@@ -181,7 +177,7 @@ void TMWMain::buildClientArea() {
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel1->setAutoFillBackground(true);
   QPalette gray = Panel1->palette();
-  gray.setColor(QPalette::Window, QColor(128, 128, 128));
+  gray.setColor(QPalette::Window, DesignedGround());
   Panel1->setPalette(gray);
   HeaderLBFound = new ColumnHeader(Panel1);
   HeaderLBFound->setObjectName("HeaderLBFound");
@@ -209,9 +205,11 @@ void TMWMain::buildClientArea() {
   DriveCombo1->setGeometry(8, 8, 161, 22);
   QPalette comboPalette = DriveCombo1->palette();
   for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
-    comboPalette.setColor(role, QColor(128, 128, 128));
+    comboPalette.setColor(role, DesignedGround());
   for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-    comboPalette.setColor(role, Qt::white);
+    comboPalette.setColor(role, DesignedInk());
+  // Styles draw a button's face lighter than its colour (Fusion by up to a fifth).
+  comboPalette.setColor(QPalette::Button, DesignedGround().darker(130));
   DriveCombo1->setPalette(comboPalette);
   // Screen readers on Linux read a combo box's value as its name and its label beside it: the
   // design shows none, so the label is there for them alone.
@@ -277,7 +275,7 @@ void TMWMain::buildClientArea() {
   Label4 = new QLabel(uiText("L\u00f6schen per Drag and Drop"), Panel2);
   Label4->setObjectName("Label4");
   QPalette white = Label4->palette();
-  white.setColor(QPalette::WindowText, Qt::white);
+  white.setColor(QPalette::WindowText, DesignedInk());
   Label4->setPalette(white);
   Label4->setGeometry(9, 8, 138, 16);
   const QPixmap bin = WasteBinPicture();

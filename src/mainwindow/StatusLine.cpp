@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "widgets/UiColours.h"
 #include "widgets/UiFonts.h"
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
@@ -26,7 +27,7 @@ QSize StatusLine::sizeHint() const {
 
 void StatusLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(128, 128, 128));
+  painter.fillRect(rect(), DesignedGround());
   // A lowered inner bevel.
   painter.setPen(QColor(64, 64, 64));
   painter.drawLine(0, 0, width() - 1, 0);
@@ -34,7 +35,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
   painter.setPen(QColor(192, 192, 192));
   painter.drawLine(1, height() - 1, width() - 1, height() - 1);
   painter.drawLine(width() - 1, 1, width() - 1, height() - 1);
-  painter.setPen(Qt::white);
+  painter.setPen(DesignedInk());
   painter.setClipRect(rect().adjusted(2, 1, -2, -1));
   painter.drawText(rect().adjusted(2, 0, -2, 0),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);

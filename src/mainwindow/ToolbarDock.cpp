@@ -48,7 +48,8 @@ ToolbarTitleBar::ToolbarTitleBar(QDockWidget* dock)
       closeButton_(new QToolButton(this)) {
   setObjectName("ToolbarTitleBar");
   closeButton_->setObjectName("ToolbarCloseButton");
-  caption_->setStyleSheet(QStringLiteral("color: white;"));
+  // Written on the bar's highlight, so in the colour that goes with it.
+  caption_->setForegroundRole(QPalette::HighlightedText);
   closeButton_->setAutoRaise(true);
   closeButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
   closeButton_->setFixedSize(16, 16);

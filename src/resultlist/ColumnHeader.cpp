@@ -24,10 +24,6 @@ ColumnHeader::ColumnHeader(QWidget* parent)
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   setFont(ClassicUiFont(11));
-  QPalette captionColours = palette();
-  captionColours.setColor(QPalette::ButtonText, Qt::black);
-  captionColours.setColor(QPalette::WindowText, Qt::black);
-  setPalette(captionColours);
 
   ResetColumnWidths();
 }

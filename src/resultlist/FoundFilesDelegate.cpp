@@ -14,10 +14,9 @@
 
 #include "resultlist/FoundFilesModel.h"
 #include "text/FileTime.h"
+#include "widgets/UiColours.h"
 
 namespace {
-
-const QColor kListBackground(128, 128, 128);
 
 QRect span(const QRect& row, int left, int right) {
   return QRect(row.left() + left, row.top(), std::max(0, right - left), row.height());
@@ -142,10 +141,10 @@ void FoundFilesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const QPalette& palette = option.palette;
   const bool marked = entry->marked;
   painter->save();
-  painter->fillRect(
-      option.rect, marked ? palette.color(QPalette::Active, QPalette::Highlight) : kListBackground);
+  painter->fillRect(option.rect, marked ? palette.color(QPalette::Active, QPalette::Highlight)
+                                        : DesignedGround());
   painter->setPen(marked ? palette.color(QPalette::Active, QPalette::HighlightedText)
-                         : QColor(Qt::white));
+                         : DesignedInk());
 
   const FoundFileCells cells =
       foundFileCells(*entry, option.rect, header_->sectionSize(0), header_->sectionSize(1),

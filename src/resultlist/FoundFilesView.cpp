@@ -17,6 +17,7 @@
 #include "resultlist/FoundFilesDelegate.h"
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/accessibility/FoundFilesAccessible.h"
+#include "widgets/UiColours.h"
 #include "widgets/UiFonts.h"
 
 FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
@@ -30,9 +31,9 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
   setObjectName("ListBoxFoundFiles");
   setFrameShape(QFrame::NoFrame);
   QPalette colours = palette();
-  colours.setColor(QPalette::Base, QColor(128, 128, 128));
-  colours.setColor(QPalette::Window, QColor(128, 128, 128));
-  colours.setColor(QPalette::Text, Qt::white);
+  colours.setColor(QPalette::Base, DesignedGround());
+  colours.setColor(QPalette::Window, DesignedGround());
+  colours.setColor(QPalette::Text, DesignedInk());
   setPalette(colours);
   QFont font = ArialUiFont(11);
   font.setBold(true);
