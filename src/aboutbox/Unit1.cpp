@@ -20,7 +20,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   setFont(ClassicUiFont(11));
   setupUi(this);
   Label1->setFont(ArialUiFont(9));
-  Image1->setPixmap(TitlePicture(Label1->text()));
+  Image1->setPixmap(TitlePicture(Label1->text(), Image1->devicePixelRatioF()));
 
   // The form makes the list before its page joins the dialog, and the heading alone keeps the
   // default face then.

@@ -278,7 +278,7 @@ void TMWMain::buildClientArea() {
   white.setColor(QPalette::WindowText, DesignedInk());
   Label4->setPalette(white);
   Label4->setGeometry(9, 8, 138, 16);
-  const QPixmap bin = WasteBinPicture();
+  const QPixmap bin = WasteBinPicture(Panel2->devicePixelRatioF());
   int left = 26;
   for (QLabel** image : {&Image1, &Image2, &Image3}) {
     *image = new QLabel(Panel2);

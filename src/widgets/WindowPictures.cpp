@@ -20,14 +20,15 @@ static void loadPictureResources() {
 
 namespace {
 
-constexpr int kSides[] = {16, 24, 32, 48};
+constexpr int kSides[] = {16, 24, 32, 48, 64};
 
 QString pictureFile(const char* name, int side) {
   return QStringLiteral(":/pictures/%1/%2.png").arg(side).arg(QLatin1String(name));
 }
 
-// Every small picture comes in the sizes menus, buttons and lists ask for, each drawn for its
-// size rather than scaled. A size's file is decoded when it is first asked for: the first
+// Every small picture comes in the sizes menus, buttons and lists ask for, on screens of one and
+// of two device pixels to the point, each drawn for its size rather than scaled
+// (scripts/draw-pictures.cpp). A size's file is decoded when it is first asked for: the first
 // paint shows a handful of pictures at one size each, and the drive list's and menus'
 // pictures not at all. The size chosen is Qt's own choice among the files: the smallest that
 // covers the request, else the largest.
@@ -130,9 +131,12 @@ void PreparePictureReading() {
   QImage(QStringLiteral(":/pictures/16/scan.png"));
 }
 
-QPixmap WasteBinPicture() {
+QPixmap WasteBinPicture(qreal ratio) {
   loadPictureResources();
-  return QPixmap(QStringLiteral(":/pictures/32/waste-bin.png"));
+  if (ratio <= 1.0) return QPixmap(QStringLiteral(":/pictures/32/waste-bin.png"));
+  QPixmap picture(QStringLiteral(":/pictures/64/waste-bin.png"));
+  picture.setDevicePixelRatio(2.0);
+  return picture;
 }
 
 QIcon ProgramIcon() {
@@ -156,10 +160,14 @@ QIcon OkPicture() {
   return picture("ok");
 }
 
-QPixmap TitlePicture(const QString& rightsNotice) {
+QPixmap TitlePicture(const QString& rightsNotice, qreal ratio) {
   loadPictureResources();
-  // The notice is the about box's own text, so it is written on the picture here.
-  QPixmap picture(QStringLiteral(":/pictures/about-title.png"));
+  const bool twice = ratio > 1.0;
+  QPixmap picture(twice ? QStringLiteral(":/pictures/about-title@2x.png")
+                        : QStringLiteral(":/pictures/about-title.png"));
+  picture.setDevicePixelRatio(twice ? 2.0 : 1.0);
+  // The notice is the about box's own text, so it is written on the picture here, in the
+  // picture's own 400 x 290 points whichever file it is.
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QColor(235, 220, 255));

@@ -22,8 +22,9 @@ QIcon DrivePicture(mosswick::DriveKind kind);
 // first picture (image readers found, decoders set up) is then done for the windows too.
 void PreparePictureReading();
 
-// The burning waste drum of the drag-and-drop panel, 32 x 32.
-QPixmap WasteBinPicture();
+// The burning waste drum of the drag-and-drop panel, 32 x 32 points; where a point is more than
+// one device pixel (ratio), drawn for twice that.
+QPixmap WasteBinPicture(qreal ratio = 1.0);
 
 // The installed icon "mosswick" of the icon theme; where the program is not installed, the same
 // drawing (src/resources/mosswick.svg) from the resources.
@@ -37,5 +38,6 @@ QIcon FilterPagePicture(int page);
 QIcon CheckAllPicture(bool check);
 QIcon OkPicture();
 
-// The about box's title picture, 400 x 290: name and version on violet, the notice below.
-QPixmap TitlePicture(const QString& rightsNotice);
+// The about box's title picture, 400 x 290 points: name and version on violet, the notice below;
+// where a point is more than one device pixel (ratio), drawn for twice that.
+QPixmap TitlePicture(const QString& rightsNotice, qreal ratio = 1.0);

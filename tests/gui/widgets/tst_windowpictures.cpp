@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 #include "widgets/WindowPictures.h"
@@ -35,6 +36,25 @@ QImage paintedAt(const QIcon& icon, int side, QIcon::Mode mode) {
   QPainter painter(&image);
   icon.paint(&painter, image.rect(), Qt::AlignCenter, mode);
   return image;
+}
+
+// A picture for twice the pixels shows what the small one shows: halved, it differs from it by
+// little on average (the edges are drawn afresh, not copied).
+bool similar(const QImage& twice, const QImage& once) {
+  const QImage halved = twice.scaled(once.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+  const QImage small = once.convertToFormat(QImage::Format_ARGB32);
+  qint64 difference = 0;
+  for (int y = 0; y < small.height(); ++y) {
+    for (int x = 0; x < small.width(); ++x) {
+      const QRgb a = halved.pixel(x, y), b = small.pixel(x, y);
+      difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+    }
+  }
+  const double average = double(difference) / (4.0 * small.width() * small.height());
+  if (average >= 12) qWarning("differs by %.1f on average", average);
+  return average < 12;
 }
 
 QImage solidImage(int side, const QColor& colour) {
@@ -101,7 +121,7 @@ class WindowPicturesTest : public QObject {
   void everyPictureAtEverySize() {
     QFETCH(Picture, picture);
     const QIcon icon = picture();
-    for (int side : {16, 24, 32, 48}) {
+    for (int side : {16, 24, 32, 48, 64}) {
       QVERIFY2(icon.availableSizes().contains(QSize(side, side)),
                qPrintable(QString::number(side)));
       const QImage image = icon.pixmap(side, side).toImage();
@@ -115,11 +135,11 @@ class WindowPicturesTest : public QObject {
   void readAsOneIconOfAllSizes() {
     const QIcon lazy = ToolbarButtonPicture(ToolbarPicture::Scan);
     QIcon whole;
-    for (int side : {16, 24, 32, 48})
+    for (int side : {16, 24, 32, 48, 64})
       whole.addFile(QStringLiteral(":/pictures/%1/scan.png").arg(side), QSize(side, side));
     QVERIFY(!lazy.isNull());
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
-      for (int side : {8, 16, 17, 20, 24, 30, 32, 40, 48, 64}) {
+      for (int side : {8, 16, 17, 20, 24, 30, 32, 40, 48, 64, 80}) {
         const QSize size(side, side);
         const QString at = QStringLiteral("mode %1 side %2").arg(mode).arg(side);
         QCOMPARE(lazy.actualSize(size, mode), whole.actualSize(size, mode));
@@ -164,6 +184,28 @@ class WindowPicturesTest : public QObject {
     const QImage noticed = TitlePicture(QStringLiteral("\u00a9 2026 Quarnex.")).toImage();
     QCOMPARE(noticed.copy(0, 0, 400, 250), plain.copy(0, 0, 400, 250));
     QVERIFY(noticed.copy(0, 250, 400, 18) != plain.copy(0, 250, 400, 18));
+  }
+
+  // On a screen of two device pixels to the point the same pictures, drawn for twice the size:
+  // as large in points, and close to the small ones made larger.
+  void bitmapsForTwiceThePixels() {
+    const QPixmap bin = WasteBinPicture(2.0);
+    QCOMPARE(bin.size(), QSize(64, 64));
+    QCOMPARE(bin.deviceIndependentSize(), QSizeF(32, 32));
+    QImage binImage = bin.toImage();
+    binImage.setDevicePixelRatio(1.0);
+    QCOMPARE(binImage, ToolbarButtonPicture(ToolbarPicture::Delete).pixmap(64, 64).toImage());
+    QVERIFY(similar(bin.toImage(), WasteBinPicture().toImage()));
+
+    const QString notice = QStringLiteral("\u00a9 2026 Quarnex.");
+    const QPixmap title = TitlePicture(notice, 2.0);
+    QCOMPARE(title.size(), QSize(800, 580));
+    QCOMPARE(title.deviceIndependentSize(), QSizeF(400, 290));
+    const QImage plain = TitlePicture(QString(), 2.0).toImage();
+    QVERIFY(!plain.hasAlphaChannel());
+    QCOMPARE(title.toImage().copy(0, 0, 800, 500), plain.copy(0, 0, 800, 500));
+    QVERIFY(title.toImage().copy(0, 500, 800, 36) != plain.copy(0, 500, 800, 36));
+    QVERIFY(similar(title.toImage(), TitlePicture(notice).toImage()));
   }
 
   void programIconWithoutThemeIsTheInstalledDrawing() {
