@@ -28,6 +28,7 @@
 #include "resultlist/FoundFilesDelegate.h"
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/FoundFilesView.h"
+#include "widgets/UiColours.h"
 #include "widgets/UiFonts.h"
 
 using mosswick::FoundFileEntry;
@@ -480,7 +481,7 @@ class ResultListTest : public QObject {
     const QImage image = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect row0 = f.view->visualRect(f.model().index(0));
     const QRect row1 = f.view->visualRect(f.model().index(1));
-    const QRgb gray = qRgb(128, 128, 128);
+    const QRgb gray = DesignedGround().rgb();
     const QRgb highlight = f.view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
     QCOMPARE(image.pixel(1, row0.top()), gray);
     QCOMPARE(image.pixel(1, rowInImage(row1)), highlight);
@@ -513,7 +514,7 @@ class ResultListTest : public QObject {
     ListFixture f(400);
     f.panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.panel));
-    const QRgb gray = qRgb(128, 128, 128);
+    const QRgb gray = DesignedGround().rgb();
     const QRgb white = qRgb(255, 255, 255);
     // The colours on the outline of a row's rectangle, with how often each occurs.
     const auto outline = [&](int row) {
@@ -690,7 +691,7 @@ class ResultListTest : public QObject {
     const QImage image = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb highlight = f.view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
     QCOMPARE(image.pixel(1, 2 * 16 + 1), highlight);
-    QCOMPARE(image.pixel(1, 1 * 16 + 1), qRgb(128, 128, 128));
+    QCOMPARE(image.pixel(1, 1 * 16 + 1), DesignedGround().rgb());
   }
 
   // A deletion run removes entries from the last to the first while the user's marks stand;
