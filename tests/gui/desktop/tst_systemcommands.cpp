@@ -447,32 +447,30 @@ class SystemCommandsTest : public QObject {
     QTextDocument page;
     page.setHtml(QString::fromUtf8(window->engine()->fileData(url)));
     const QString text = page.toPlainText().simplified();
-    const auto says = [&](const QString& words) {
-      return text.contains(words) ? QString() : "not said: " + words;
-    };
-    const auto verifySaid = [&](const QString& words) {
-      const QString missing = says(words);
-      QVERIFY2(missing.isEmpty(), qPrintable(missing + "\n" + text));
-    };
+#define VERIFY_SAID(words)                                                        \
+  do {                                                                            \
+    const QString said = (words);                                                 \
+    QVERIFY2(text.contains(said), qPrintable("not said: " + said + "\n" + text)); \
+  } while (false)
 
     // The examples are the program's own forms.
     const mosswick::DateTimeFormats formats = mosswick::GermanFormats();
     constexpr std::int64_t kBytes = 3221225472;
     const std::int64_t written = QDateTime(QDate(2026, 12, 17), QTime(14, 30)).toSecsSinceEpoch();
-    verifySaid(QString::fromStdString(mosswick::FormatThousands(kBytes, formats)));
-    verifySaid(sizeWithUnit(kBytes, formats));
+    VERIFY_SAID(QString::fromStdString(mosswick::FormatThousands(kBytes, formats)));
+    VERIFY_SAID(sizeWithUnit(kBytes, formats));
     QCOMPARE(sizeWithUnit(kBytes, formats), QString::fromUtf8("3,0 GB"));
-    verifySaid(sizeWithUnit(std::int64_t{1} << 40, formats));
-    verifySaid(QString::fromStdString(mosswick::DateField(written, formats)));
-    verifySaid(dateWithoutTime(written, formats, false));
-    verifySaid(dateWithoutTime(written, formats, true));
-    verifySaid(QString::fromUtf8("mit „…“ am Ende"));
+    VERIFY_SAID(sizeWithUnit(std::int64_t{1} << 40, formats));
+    VERIFY_SAID(QString::fromStdString(mosswick::DateField(written, formats)));
+    VERIFY_SAID(dateWithoutTime(written, formats, false));
+    VERIFY_SAID(dateWithoutTime(written, formats, true));
+    VERIFY_SAID(QString::fromUtf8("mit „…“ am Ende"));
     // A size is shown in bytes only while it fits: the page no longer says it always is.
     QVERIFY2(!text.contains(QString::fromUtf8("Größe in Bytes und Datum der letzten")),
              qPrintable(text));
 
     // The tool tip holds every value whole.
-    verifySaid("Kurzinfo");
+    VERIFY_SAID("Kurzinfo");
     const mosswick::FoundFileEntry entry("/daten/", "brief.bak", kBytes, written);
     QTextDocument tip;
     tip.setHtml(entryToolTip(entry, formats));
@@ -482,7 +480,7 @@ class SystemCommandsTest : public QObject {
              qPrintable(tipText));
     QVERIFY2(tipText.contains(QString::fromStdString(mosswick::DateField(written, formats))),
              qPrintable(tipText));
-    verifySaid(QString::fromUtf8("Größe in Bytes und Datum mit Uhrzeit"));
+    VERIFY_SAID(QString::fromUtf8("Größe in Bytes und Datum mit Uhrzeit"));
 
     // Marking by keys, in the order the page's table names them.
     struct Step {
@@ -512,14 +510,15 @@ class SystemCommandsTest : public QObject {
         {"Leertaste", Qt::Key_Space, Qt::NoModifier, {0, 1, 2}},
     };
     for (const Step& step : steps) {
-      verifySaid(QString::fromUtf8(step.said));
+      VERIFY_SAID(QString::fromUtf8(step.said));
       QTest::keyClick(list.view, step.key, step.modifiers);
       QList<int> marked;
       for (int row = 0; row < 30; ++row)
         if (list.list.isMarked(std::size_t(row))) marked << row;
       QVERIFY2(marked == step.marked, step.said);
     }
-    verifySaid(QString::fromUtf8("Strg+A markiert nicht alle Einträge"));
+    VERIFY_SAID(QString::fromUtf8("Strg+A markiert nicht alle Einträge"));
+#undef VERIFY_SAID
   }
 
   // The search page in German, Qt's own parts of it included, also when nothing is found.
