@@ -310,12 +310,15 @@ void TMWMain::finishScanCommand() {
 void TMWMain::ShowScanEndStatus() {
   if (unreadDirectories_ == 0) {
     ShowIdleStatus();
-  } else if (unreadDirectories_ == 1) {
+    return;
+  }
+  if (unreadDirectories_ == 1) {
     setStatusText("  1 Verzeichnis konnte nicht vollst\u00e4ndig gelesen werden");
   } else {
     setStatusText("  " + std::to_string(unreadDirectories_) +
                   " Verzeichnisse konnten nicht vollst\u00e4ndig gelesen werden");
   }
+  StatusBar->announceNow();  // a screen reader hears what the scan missed as it ends
 }
 
 void TMWMain::completeStart() {

@@ -1533,6 +1533,7 @@ class MainWindowTest : public QObject {
       w.SpeedButtonStartClick();
     });
     QCOMPARE(w.StatusBar->text(), "  3 Verzeichnisse" + notRead);
+    QCOMPARE(w.StatusBar->announcedText(), w.StatusBar->text());  // told at once, as it ends
     QCOMPARE(rows(), 0);
     QCOMPARE(buttonsOf(w), (Buttons{true, false, false, true, true, true}));
     withOneDescriptorLeft([&] {
@@ -1546,6 +1547,7 @@ class MainWindowTest : public QObject {
     desktopSeams().fixedDiskRoots = [roots] { return roots; };
     withOneDescriptorLeft([&] { w.AlleFestplattenscannen1Click(); });
     QCOMPARE(w.StatusBar->text(), "  4 Verzeichnisse" + notRead);
+    QCOMPARE(w.StatusBar->announcedText(), w.StatusBar->text());
     // A scan that reads everything ends with the rights notice again.
     scanTree();
     QCOMPARE(rows(), 4);
