@@ -5,10 +5,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -70,26 +68,7 @@ std::array<QRect, 4> foundFileRects(const QRect& row, int w0, int w1, int w2) {
 }
 
 QString sizeWithUnit(std::int64_t bytes, const mosswick::DateTimeFormats& formats) {
-  static const char* const kUnits[] = {"KB", "MB", "GB", "TB"};
-  if (bytes < 1024) return {};
-  std::size_t unit = 0;
-  long double divisor = 1024.0L;
-  while (unit + 1 < std::size(kUnits) && static_cast<long double>(bytes) >= divisor * 1024.0L) {
-    ++unit;
-    divisor *= 1024.0L;
-  }
-  auto tenths =
-      static_cast<std::int64_t>(std::llround(static_cast<long double>(bytes) * 10.0L / divisor));
-  // 1023.96 KB rounds to 1024.0: that is 1.0 MB.
-  if (tenths >= 10240 && unit + 1 < std::size(kUnits)) {
-    ++unit;
-    divisor *= 1024.0L;
-    tenths =
-        static_cast<std::int64_t>(std::llround(static_cast<long double>(bytes) * 10.0L / divisor));
-  }
-  return QString::fromStdString(mosswick::FormatThousands(tenths / 10, formats) +
-                                formats.decimalSeparator + std::to_string(tenths % 10) + ' ' +
-                                kUnits[unit]);
+  return QString::fromStdString(mosswick::SizeWithUnit(bytes, formats));
 }
 
 QString dateWithoutTime(std::int64_t mtime, const mosswick::DateTimeFormats& formats,

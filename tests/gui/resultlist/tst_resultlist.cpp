@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 #include "ListFixture.h"
@@ -295,8 +296,8 @@ class ResultListTest : public QObject {
     QTest::newRow("3 GiB") << qint64(3221225472) << false << "3,0 GB";
     QTest::newRow("3 GiB, English") << qint64(3221225472) << true << "3.0 GB";
     QTest::newRow("2.25 TB") << qint64(2473901162496) << true << "2.3 TB";
-    QTest::newRow("beyond TB stays TB")
-        << qint64(1) * 1024 * 1024 * 1024 * 1024 * 2048 << false << "2.048,0 TB";
+    QTest::newRow("2 PB") << qint64(1) * 1024 * 1024 * 1024 * 1024 * 2048 << false << "2,0 PB";
+    QTest::newRow("the largest file") << std::numeric_limits<qint64>::max() << false << "8,0 EB";
   }
   void sizeWithUnitIsWhole() {
     QFETCH(qint64, bytes);
