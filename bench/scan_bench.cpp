@@ -72,7 +72,6 @@ int main(int argc, char** argv) {
   if (tree.empty()) return Usage();
   if (tree.back() != '/') tree += '/';
   readAhead.opened = CountListed;
-  mosswick::SetReadAheadSettings(readAhead);
 
   mosswick::DefaultFilterSelection selection;
   if (all) {
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
   }
   QuietHost host;
   mosswick::FoundFileList found;
-  mosswick::ScanContext context{host, selection, found};
+  mosswick::ScanContext context{host, selection, found, readAhead};
   mosswick::ScanDirectory(tree, context);
   std::fprintf(stderr, "read-ahead listed %lu directories\n", readAheadListed.load());
 

@@ -49,9 +49,6 @@ constexpr unsigned kMostThreads = 32;
 constexpr std::size_t kListingBuffer = 32 * 1024;
 constexpr std::size_t kBatchBytes = 64 * 1024;
 
-std::mutex settingsMutex;
-ReadAheadSettings currentSettings;
-
 std::int64_t NowNs() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -76,16 +73,6 @@ int OpenBeneath(int root, const std::string& relative) {
 }
 
 }  // namespace
-
-void SetReadAheadSettings(const ReadAheadSettings& settings) {
-  const std::lock_guard lock(settingsMutex);
-  currentSettings = settings;
-}
-
-ReadAheadSettings GetReadAheadSettings() {
-  const std::lock_guard lock(settingsMutex);
-  return currentSettings;
-}
 
 struct ReadAhead::State {
   ReadAheadSettings settings;
@@ -277,10 +264,10 @@ ReadAhead::~ReadAhead() {
   stop();
 }
 
-void ReadAhead::start(const std::string& directory, std::uint64_t device, std::uint64_t inode,
-                      std::string_view subdirectories, const FilterSelection& selection) {
+void ReadAhead::start(const ReadAheadSettings& settings, const std::string& directory,
+                      std::uint64_t device, std::uint64_t inode, std::string_view subdirectories,
+                      const FilterSelection& selection) {
   stop();
-  const ReadAheadSettings settings = GetReadAheadSettings();
   if (settings.mode == ReadAheadMode::Off || settings.threads == 0) return;
   if (settings.mode == ReadAheadMode::Measured && std::thread::hardware_concurrency() < 2) return;
   rlimit limit;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "scan/ReadAhead.h"
+
 namespace mosswick {
 
 class FilterSelection;
@@ -14,6 +16,7 @@ struct ScanContext {
   WalkHost& host;
   const FilterSelection& selection;
   FoundFileList& found;
+  ReadAheadSettings readAhead{};
 };
 
 // From directory, a path as a user names it; the entries name the directories themselves, links

@@ -33,10 +33,6 @@ struct ReadAheadSettings {
   void (*finished)() = nullptr;
 };
 
-// For all read-aheads begun after the call; set it before scanning, not during.
-void SetReadAheadSettings(const ReadAheadSettings& settings);
-ReadAheadSettings GetReadAheadSettings();
-
 class ReadAhead {
  public:
   ReadAhead();
@@ -47,8 +43,9 @@ class ReadAhead {
   // Begins below directory (a resolved path ending with the separator), which the walk has open
   // as (device, inode) and has listed: subdirectories are the names it will enter, in its order,
   // each followed by '\0'. The names the walk examines are those selection takes now.
-  void start(const std::string& directory, std::uint64_t device, std::uint64_t inode,
-             std::string_view subdirectories, const FilterSelection& selection);
+  void start(const ReadAheadSettings& settings, const std::string& directory,
+             std::uint64_t device, std::uint64_t inode, std::string_view subdirectories,
+             const FilterSelection& selection);
   // The walk has entered one more directory: the read-ahead may go one further.
   void entered();
   // Returns once every thread has ended and every handle it opened is closed; a thread waiting

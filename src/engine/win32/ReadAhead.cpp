@@ -1,27 +1,8 @@
 #include "scan/ReadAhead.h"
 
-#include <mutex>
-
 namespace mosswick {
 
 // Not yet measured on Windows: the walk reads alone.
-
-namespace {
-
-std::mutex settingsMutex;
-ReadAheadSettings currentSettings;
-
-}  // namespace
-
-void SetReadAheadSettings(const ReadAheadSettings& settings) {
-  const std::lock_guard lock(settingsMutex);
-  currentSettings = settings;
-}
-
-ReadAheadSettings GetReadAheadSettings() {
-  const std::lock_guard lock(settingsMutex);
-  return currentSettings;
-}
 
 struct ReadAhead::State {};
 
@@ -29,8 +10,8 @@ ReadAhead::ReadAhead() = default;
 
 ReadAhead::~ReadAhead() = default;
 
-void ReadAhead::start(const std::string&, std::uint64_t, std::uint64_t, std::string_view,
-                      const FilterSelection&) {}
+void ReadAhead::start(const ReadAheadSettings&, const std::string&, std::uint64_t, std::uint64_t,
+                      std::string_view, const FilterSelection&) {}
 
 void ReadAhead::entered() {}
 

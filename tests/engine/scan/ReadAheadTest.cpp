@@ -71,15 +71,13 @@ std::size_t EntriesOf(const char* directory) {
 
 class ReadAheadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    opened = &record_;
-    SetReadAheadSettings({ReadAheadMode::Always, 4, RecordOpened, RecordFinished});
+  void SetUp() override { opened = &record_; }
+  void TearDown() override { opened = nullptr; }
+  // A scan whose read-ahead always runs and tells what it opened.
+  static Scan& Recorded(Scan& scan) {
+    scan.readAhead = {ReadAheadMode::Always, 4, RecordOpened, RecordFinished};
+    return scan;
   }
-  void TearDown() override {
-    SetReadAheadSettings({});
-    opened = nullptr;
-  }
-  static void Without() { SetReadAheadSettings({ReadAheadMode::Off, 4, nullptr, nullptr}); }
   // Holds the walk at its first pump below the start (the read-ahead begins once the start is
   // listed) until the read-ahead has listed all it found, so that everything it would open is
   // opened while the walk still runs.
@@ -115,10 +113,11 @@ TEST_F(ReadAheadTest, TheListIsTheSameWithAndWithoutIt) {
   MakeMixedTree(tree);
 
   Scan with;
+  Recorded(with);
   awaitReadAheadAtFirstPumpBelow(with, tree.root());
   with.run(tree.root());
-  Without();
   Scan without;
+  without.readAhead.mode = ReadAheadMode::Off;
   without.run(tree.root());
 
   EXPECT_EQ(with.paths(), without.paths());
@@ -155,6 +154,7 @@ TEST_F(ReadAheadTest, NeverOpensWhatTheWalkDoesNotEnter) {
   tree.file("scan/mounted/inside/inside.tmp");
 
   Scan scan;
+  Recorded(scan);
   awaitReadAheadAtFirstPumpBelow(scan, tree.path("scan/"));
   scan.run(tree.path("scan/"));
 
@@ -171,21 +171,27 @@ TEST_F(ReadAheadTest, NeverOpensWhatTheWalkDoesNotEnter) {
 // Stopped with the walk: when a walk told to stop returns, every thread has ended, every handle
 // is closed, and nothing more is opened.
 TEST_F(ReadAheadTest, EndsWithTheWalkThatIsStopped) {
+  // More folders than the read-ahead lists ahead of the walk, so its threads are still there,
+  // waiting for the walk, when it is stopped.
   TempTree tree;
   for (int i = 0; i < 60; ++i)
-    for (int j = 0; j < 5; ++j)
+    for (int j = 0; j < 20; ++j)
       tree.file("d" + std::to_string(i) + "/e" + std::to_string(j) + "/f.tmp");
   {  // a first whole walk: threads a runtime starts once (ThreadSanitizer's) are counted before
     Scan first;
-    first.run(tree.root());
+    Recorded(first).run(tree.root());
   }
   record_.paths.clear();
   const std::size_t descriptorsBefore = EntriesOf("/proc/self/fd");
   const std::size_t threadsBefore = EntriesOf("/proc/self/task");
 
   Scan scan;
-  scan.host.onPump = [&](int pump) {
-    if (pump != 2) return;
+  Recorded(scan);
+  scan.host.onPump = [&, stopped = false](int) mutable {
+    // Stopped at the first pump below the start: the read-ahead begins once the start is listed.
+    if (stopped || scan.host.shown.back().find('/', tree.root().size()) == std::string::npos)
+      return;
+    stopped = true;
     // The read-ahead is running: it has opened a few directories ahead of the walk.
     std::unique_lock lock(record_.mutex);
     ASSERT_TRUE(record_.changed.wait_for(lock, std::chrono::seconds(30),
@@ -196,7 +202,7 @@ TEST_F(ReadAheadTest, EndsWithTheWalkThatIsStopped) {
   scan.run(tree.root());
   record_.walkReturned = true;
 
-  EXPECT_EQ(scan.paths().size(), 2u);
+  EXPECT_TRUE(scan.paths().empty());  // the start and its first folder hold no files
   EXPECT_EQ(EntriesOf("/proc/self/fd"), descriptorsBefore);
   EXPECT_EQ(EntriesOf("/proc/self/task"), threadsBefore);
   EXPECT_EQ(record_.afterReturn, 0);

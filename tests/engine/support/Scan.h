@@ -17,10 +17,11 @@ struct Scan {
   RecordingWalkHost host;
   DefaultFilterSelection selection;
   FoundFileList found;
+  ReadAheadSettings readAhead;
 
   // Gives the number of directories not read whole.
   std::size_t run(const std::string& directory) {
-    ScanContext context{host, selection, found};
+    ScanContext context{host, selection, found, readAhead};
     return ScanDirectory(directory, context);
   }
   // The recorded paths in the list's order.
