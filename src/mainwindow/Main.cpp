@@ -387,13 +387,6 @@ void TMWMain::AlleFestplattenscannen1Click() {
 void TMWMain::SpeedButton3Click() {
   guarded([&] {
     const QString chosen = desktopSeams().chooseFolder(this, uiText(kFolderBrowserTitle));
-    // The window manager hands the keyboard back once the browser's window is gone, at a moment
-    // of its own; a walk pumping meanwhile can end with no window holding it. Asked for now,
-    // the keyboard is back here before the walk begins.
-    if (isVisible() && !isMinimized()) {
-      raise();
-      activateWindow();
-    }
     if (!chosen.isEmpty()) StartDir = QFile::encodeName(chosen).toStdString();
     if (StartDir.empty() || StartDir.back() != '/') StartDir += '/';
     if (!chosen.isEmpty()) SpeedButtonStartClick();
