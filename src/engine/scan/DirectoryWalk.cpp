@@ -150,7 +150,8 @@ class Walk {
     dir.releaseBuffer();
     if (!context_.selection.recurseSubDirs()) frame.subdirectories.clear();
     if (stack_.size() == 1 && !frame.subdirectories.empty())
-      readAhead_.start(context_.readAhead, path_, frame.device, frame.inode, frame.subdirectories, context_.selection);
+      readAhead_.start(context_.readAhead, path_, frame.device, frame.inode, frame.subdirectories,
+                       context_.selection);
   }
 
   // Back up one level; the finished directory's handle is kept to find its parent through.

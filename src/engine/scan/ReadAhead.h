@@ -43,8 +43,8 @@ class ReadAhead {
   // Begins below directory (a resolved path ending with the separator), which the walk has open
   // as (device, inode) and has listed: subdirectories are the names it will enter, in its order,
   // each followed by '\0'. The names the walk examines are those selection takes now.
-  void start(const ReadAheadSettings& settings, const std::string& directory,
-             std::uint64_t device, std::uint64_t inode, std::string_view subdirectories,
+  void start(const ReadAheadSettings& settings, const std::string& directory, std::uint64_t device,
+             std::uint64_t inode, std::string_view subdirectories,
              const FilterSelection& selection);
   // The walk has entered one more directory: the read-ahead may go one further.
   void entered();
