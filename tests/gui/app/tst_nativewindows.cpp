@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QRubberBand>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "DialogAnswerer.h"
 #include "aboutbox/Unit1.h"
@@ -40,19 +44,54 @@ void pointer(const QStringList& arguments) {
   QVERIFY2(QProcess::execute("xdotool", arguments) == 0, qPrintable(arguments.join(' ')));
 }
 
-void realDrag(const QPoint& from, const QPoint& to) {
+// The last mouse event the program has taken, whichever widget or window it went to.
+class MouseWatch : public QObject {
+ public:
+  MouseWatch() { qApp->installEventFilter(this); }
+  ~MouseWatch() override { qApp->removeEventFilter(this); }
+  QEvent::Type type = QEvent::None;
+  QPoint at;
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseMove || t == QEvent::MouseButtonPress ||
+        t == QEvent::MouseButtonRelease) {
+      type = t;
+      at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      ++count;
+    }
+    return false;
+  }
+};
+
+// A real drag in steps, each one sent only once the program has taken the one before: the
+// pointer goes no faster than the program follows it, however busy the machine. Before the
+// button is let go, `ready` must hold (the drop place shown), for the drop is decided by what
+// the program has last seen.
+void realDrag(const QPoint& from, const QPoint& to, const std::function<bool()>& ready,
+              const std::function<QString()>& state) {
+  MouseWatch watch;
   pointer({"mousemove", QString::number(from.x()), QString::number(from.y())});
-  QTest::qWait(50);
+  // A round trip to the X server (QCursor::pos asks it): what the program has asked of it so
+  // far (a floating window taken away after docking) is done before the button goes down.
+  QTRY_VERIFY_WITH_TIMEOUT(QCursor::pos() == from, 30000);
+  int seen = watch.count;
   pointer({"mousedown", "1"});
-  QTest::qWait(50);
+  QTRY_VERIFY_WITH_TIMEOUT(watch.count > seen && watch.type == QEvent::MouseButtonPress, 30000);
   constexpr int kSteps = 16;
   for (int step = 1; step <= kSteps; ++step) {
     const QPoint at = from + (to - from) * step / kSteps;
+    seen = watch.count;
     pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(25);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        watch.count > seen && watch.type == QEvent::MouseMove && watch.at == at, 30000);
   }
+  QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(state()), 30000);
+  seen = watch.count;
   pointer({"mouseup", "1"});
-  QTest::qWait(300);
+  QTRY_VERIFY_WITH_TIMEOUT(watch.count > seen && watch.type == QEvent::MouseButtonRelease, 30000);
 }
 
 }  // namespace
@@ -106,6 +145,8 @@ class NativeWindowsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     ToolbarDock* toolbar = w.Toolbar;
     const auto grip = [&] {
+      // Lay out what a docking left to be laid out, so the grip is where it will stay.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       QWidget* bar = toolbar->titleBar();
       return bar->mapToGlobal(bar->rect().center());
     };
@@ -128,15 +169,54 @@ class NativeWindowsTest : public QObject {
     };
     const Qt::DockWidgetArea sides[] = {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
                                         Qt::BottomDockWidgetArea, Qt::TopDockWidgetArea};
+    // The main window shows where a dock would go (a rubber band of its own in the gap it has
+    // opened) once the gap has opened and its animation has ended; nothing over the middle.
+    const auto shownGaps = [&w] {
+      QList<QRect> gaps;
+      for (const QRubberBand* band : w.findChildren<QRubberBand*>(Qt::FindDirectChildrenOnly))
+        if (band->isVisible()) gaps.append(band->geometry());
+      return gaps;
+    };
+    const auto gapShownAt = [&](const QPoint& global) {
+      return [&w, &shownGaps, global] {
+        const QList<QRect> gaps = shownGaps();
+        return gaps.size() == 1 && gaps.front().contains(w.mapFromGlobal(global));
+      };
+    };
+    const auto noGapShown = [&shownGaps] { return shownGaps().isEmpty(); };
+    // What a failed drag leaves behind, to tell which way it went wrong.
+    const auto state = [&](const QString& drag, const QPoint& to) {
+      return [&, drag, to] {
+        QString gaps;
+        for (const QRect& gap : shownGaps())
+          gaps +=
+              QString(" %1,%2 %3x%4").arg(gap.x()).arg(gap.y()).arg(gap.width()).arg(gap.height());
+        const QPoint at = w.mapFromGlobal(to);
+        return QString("%1: pointer at %2,%3 in a window of %4x%5, floating %6, gaps shown:%7")
+            .arg(drag)
+            .arg(at.x())
+            .arg(at.y())
+            .arg(w.width())
+            .arg(w.height())
+            .arg(toolbar->isFloating())
+            .arg(gaps);
+      };
+    };
     QVERIFY(dockedAt(Qt::TopDockWidgetArea));
     for (const Qt::DockWidgetArea side : sides) {
-      realDrag(grip(), nearSide(side));
+      realDrag(grip(), nearSide(side), gapShownAt(nearSide(side)),
+               state(QString("docked toolbar to side %1").arg(side), nearSide(side)));
+      if (QTest::currentTestFailed()) return;
       QTRY_VERIFY2(dockedAt(side), qPrintable(QString("docked toolbar to side %1").arg(side)));
     }
     for (const Qt::DockWidgetArea side : sides) {
-      realDrag(grip(), w.mapToGlobal(w.rect().center()));
+      const QPoint middle = w.mapToGlobal(w.rect().center());
+      realDrag(grip(), middle, noGapShown, state("toolbar out to float", middle));
+      if (QTest::currentTestFailed()) return;
       QTRY_VERIFY(toolbar->isFloating());
-      realDrag(grip(), nearSide(side));
+      realDrag(grip(), nearSide(side), gapShownAt(nearSide(side)),
+               state(QString("floating toolbar to side %1").arg(side), nearSide(side)));
+      if (QTest::currentTestFailed()) return;
       QTRY_VERIFY2(dockedAt(side), qPrintable(QString("floating toolbar to side %1").arg(side)));
     }
   }
