@@ -135,10 +135,12 @@ TEST_F(Attributes, WalkExaminesHiddenFilesAndEntersNoHiddenOrSystemFolder) {
     EXPECT_EQ(shown.find("hiddenfolder\\"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("systemfolder\\"), std::string::npos) << shown;
   }
-  // Every entry is shown, the system file too, but only examined files pump.
+  // Every entry is shown and followed by a pump, the system file too; each folder entered
+  // ("folder", and ".dotfolder" where a dot does not hide) pumps once more before it.
   EXPECT_NE(std::find(scan.host.shown.begin(), scan.host.shown.end(), tree.path("system.tmp")),
             scan.host.shown.end());
-  EXPECT_EQ(scan.host.pumps, static_cast<int>(expected.size()));
+  const int entered = dotHidden ? 1 : 2;
+  EXPECT_EQ(scan.host.pumps, static_cast<int>(scan.host.shown.size()) + entered);
 }
 
 TEST(Walk, RecordsPathsWithBackslashesAndTheFilesIdentity) {
