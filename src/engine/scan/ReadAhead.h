@@ -1,12 +1,14 @@
 #pragma once
 // Warming the kernel's caches ahead of a walk, for a disk whose every request waits for the
-// device. A few threads list, in the walk's order and a bounded stretch ahead of it, the
-// directories the walk will enter, and ask for the details it will ask for. They follow the
-// walk's rules (never through a link, never onto another mount, never into a hidden folder),
-// record nothing and decide nothing: the walk's results are the same with or without them.
+// device. Threads list the directories the walk will enter, in its order and a bounded stretch
+// ahead of it, and between listings ask for the details the walk will ask for, a few files at a
+// time, so that many requests are in flight at once. They follow the walk's rules (never through a
+// link, never onto another mount, never into a hidden folder), record nothing and decide nothing:
+// the walk's results are the same with or without them.
 //
 // Where requests are fast (a warm cache, a local disk) the first few show it and the threads
-// end; with fewer than two processors none start.
+// end; where they wait less than a device with a queue makes them, fewer threads start; with
+// fewer than two processors none start.
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +27,7 @@ enum class ReadAheadMode : unsigned char {
 
 struct ReadAheadSettings {
   ReadAheadMode mode = ReadAheadMode::Measured;
-  unsigned threads = 8;  // requests in flight; the threads mostly wait
+  unsigned threads = 24;  // requests in flight where each waits long; the threads mostly wait
   // Called on a read-ahead thread with every directory it opened (relative to the start, its
   // identity as the system tells it for the open handle); for tests.
   void (*opened)(std::string_view relative, std::uint64_t device, std::uint64_t inode) = nullptr;
