@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Photographs every window of the program, each filter page, each about-box page and each menu,
+# Photographs every window of the program (main window before and after a scan of a fixed tree,
+# message boxes, filter dialog on each page, about box on each page, help, each menu)
 # at scale factors 1 and 2, so that two builds can be compared pixel for pixel
 # (scripts/compare-screenshots.sh).
 #   scripts/screenshots.sh OUTDIR [BUILD_DIR]      (BUILD_DIR defaults to build/)
