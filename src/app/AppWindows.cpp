@@ -12,10 +12,10 @@
 #include <exception>
 
 #include "aboutbox/Unit1.h"
+#include "app/AccessibleInterfaces.h"
 #include "app/TerminationSignals.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/accessibility/MainWindowAccessibility.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowPictures.h"
 
@@ -27,7 +27,7 @@ void SetUpApplication(QApplication& app) {
   // before the windows that would otherwise install them are made.
   InstallUiFontStandIns();
   // Before any window too: an object's interface is made once, when first asked for.
-  installMainWindowAccessibility();
+  InstallAccessibleInterfaces();
   // What every thread shares and sets up once: the font database with the fallbacks of the
   // faces the main window shows, and the image readers. A pool thread sets them up while this
   // one builds the window and waits for the display and the session bus; the first text

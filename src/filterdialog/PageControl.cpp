@@ -1,12 +1,9 @@
 #include "filterdialog/PageControl.h"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTab>
@@ -20,177 +17,11 @@ constexpr int kIconGap = 3;
 constexpr int kTabPadding = 6;
 constexpr int kPaneFrame = 2;
 
-QString withoutMnemonic(QString text) {
-  for (int i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&') text.remove(i, 1);  // "&&" keeps one
-  }
-  return text;
-}
-
-// What a screen reader sees: the control is a page tab list, each tab a page tab named by its
-// caption, and each page the child of its tab. The tabs have no objects of their own, so their
-// interfaces live as long as the list's.
-class PageTabInterface;
-
-class PageTabListInterface : public QAccessibleWidget {
- public:
-  explicit PageTabListInterface(PageControl* control)
-      : QAccessibleWidget(control, QAccessible::PageTabList) {}
-  ~PageTabListInterface() override {
-    for (QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
-  }
-
-  PageControl* control() const { return static_cast<PageControl*>(widget()); }
-
-  int childCount() const override { return control()->count(); }
-  QAccessibleInterface* child(int index) const override;
-  int indexOfChild(const QAccessibleInterface* child) const override;
-  QAccessibleInterface* focusChild() const override {
-    return control()->hasFocus() ? child(control()->currentIndex()) : nullptr;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    const QPoint local = control()->mapFromGlobal(QPoint(x, y));
-    for (int i = 0; i < control()->count(); ++i) {
-      if (control()->tabRect(i).contains(local)) return child(i);
-    }
-    if (QWidget* page = control()->currentWidget()) {
-      if (page->rect().contains(page->mapFromGlobal(QPoint(x, y))))
-        return child(control()->currentIndex())->child(0);
-    }
-    return nullptr;
-  }
-
- private:
-  mutable QHash<int, QAccessible::Id> tabs_;
-};
-
-class PageTabInterface : public QAccessibleInterface, public QAccessibleActionInterface {
- public:
-  PageTabInterface(PageControl* control, int index) : control_(control), index_(index) {}
-
-  bool isValid() const override { return control_ && index_ < control_->count(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return control_ ? control_->window()->windowHandle() : nullptr;
-  }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(control_.data());
-  }
-  int childCount() const override { return isValid() ? 1 : 0; }
-  QAccessibleInterface* child(int index) const override {
-    return index == 0 && isValid() ? QAccessible::queryAccessibleInterface(control_->widget(index_))
-                                   : nullptr;
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    return child && child == this->child(0) ? 0 : -1;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    QAccessibleInterface* page = child(0);
-    return page && page->rect().contains(x, y) ? page : nullptr;
-  }
-  QString text(QAccessible::Text t) const override {
-    if (!isValid() || t != QAccessible::Name) return QString();
-    return withoutMnemonic(control_->tabText(index_));
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    if (!isValid()) return QRect();
-    const QRect tab = control_->tabRect(index_);
-    return QRect(control_->mapToGlobal(tab.topLeft()), tab.size());
-  }
-  QAccessible::Role role() const override { return QAccessible::PageTab; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!isValid()) {
-      s.invalid = true;
-      return s;
-    }
-    s.focusable = true;
-    s.selectable = true;
-    const bool current = control_->currentIndex() == index_;
-    s.selected = current;
-    s.focused = current && control_->hasFocus();
-    s.invisible = !control_->isVisible();
-    s.disabled = !control_->isEnabled();
-    return s;
-  }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                : nullptr;
-  }
-
-  // Pressing a tab shows its page, as a click does.
-  QStringList actionNames() const override { return {pressAction()}; }
-  void doAction(const QString& name) override {
-    if (name == pressAction() && isValid()) control_->setCurrentIndex(index_);
-  }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
- private:
-  QPointer<PageControl> control_;
-  int index_;
-};
-
-QAccessibleInterface* PageTabListInterface::child(int index) const {
-  if (index < 0 || index >= control()->count()) return nullptr;
-  if (const auto id = tabs_.value(index)) return QAccessible::accessibleInterface(id);
-  auto* tab = new PageTabInterface(control(), index);
-  tabs_.insert(index, QAccessible::registerAccessibleInterface(tab));
-  return tab;
-}
-
-int PageTabListInterface::indexOfChild(const QAccessibleInterface* child) const {
-  for (auto it = tabs_.cbegin(); it != tabs_.cend(); ++it) {
-    if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
-  }
-  return -1;
-}
-
-// A page: a panel named like its tab, whose parent is its tab rather than the hidden stack.
-class PageInterface : public QAccessibleWidget {
- public:
-  PageInterface(QWidget* page, PageControl* control)
-      : QAccessibleWidget(page, QAccessible::Pane), control_(control) {}
-
-  QAccessibleInterface* parent() const override {
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(control_.data());
-    const int index = control_ ? control_->indexOf(widget()) : -1;
-    return list && index >= 0 ? list->child(index) : QAccessibleWidget::parent();
-  }
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name && control_ && widget()->accessibleName().isEmpty()) {
-      return withoutMnemonic(control_->tabText(control_->indexOf(widget())));
-    }
-    return QAccessibleWidget::text(t);
-  }
-
- private:
-  QPointer<PageControl> control_;
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("PageControl")) {
-    if (auto* control = qobject_cast<PageControl*>(object))
-      return new PageTabListInterface(control);
-  }
-  if (className == QLatin1String("QWidget") && object && object->isWidgetType()) {
-    auto* stack = qobject_cast<QStackedWidget*>(object->parent());
-    auto* control = stack ? qobject_cast<PageControl*>(stack->parent()) : nullptr;
-    if (control) return new PageInterface(static_cast<QWidget*>(object), control);
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 PageControl::PageControl(QWidget* parent) : QWidget(parent), stack_(new QStackedWidget(this)) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_MacShowFocusRect);
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(accessibleFactory);
-    return true;
-  }();
-  Q_UNUSED(factoryInstalled);
 }
 
 int PageControl::addPage(QWidget* page, const QIcon& icon, const QString& title) {

@@ -2,7 +2,7 @@
 // A page control whose tabs wrap into several rows when they do not fit side by side, as in the
 // tab controls of classic dialogs; QTabWidget only scrolls a single row. The row holding the
 // current tab always sits next to the page. Screen readers see a page tab list whose tabs hold
-// their pages.
+// their pages (accessibility/PageControlAccessible).
 
 #include <QIcon>
 #include <QVector>
@@ -28,7 +28,8 @@ class PageControl : public QWidget {
   QIcon tabIcon(int index) const { return tabs_.value(index).icon; }
   int rowCount() const { return rows_; }
   QRect tabRect(int index) const { return tabs_.value(index).rect; }
-  QRect pageArea() const;  // where the pages are shown, in this widget's coordinates
+  int tabAt(const QPoint& pos) const;  // -1 where no tab is
+  QRect pageArea() const;              // where the pages are shown, in this widget's coordinates
 
   QSize sizeHint() const override;
 
@@ -57,7 +58,6 @@ class PageControl : public QWidget {
 
   QSize naturalTabSize(const Tab& tab) const;
   void layoutTabs();
-  int tabAt(const QPoint& pos) const;
   void announceCurrentTab(int previous);
 
   QVector<Tab> tabs_;

@@ -89,7 +89,6 @@ void TMWMain::buildToolbar() {
 void TMWMain::buildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
-  InstallMenuItemNames();
   auto menu = [&](QMenu* parentMenu, const char* name, const char* caption) {
     QMenu* result =
         parentMenu ? parentMenu->addMenu(uiText(caption)) : bar->addMenu(uiText(caption));

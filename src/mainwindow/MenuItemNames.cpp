@@ -135,19 +135,11 @@ class MenuItemInterface : public QAccessibleInterface, public QAccessibleActionI
   QPointer<QAction> action_;
 };
 
-QAccessibleInterface* menuItemFactory(const QString& className, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* MenuItemAccessibleFactory(const QString& className, QObject* object) {
   if (className != QLatin1String("QAction")) return nullptr;
   auto* action = qobject_cast<QAction*>(object);
   if (!action || action->isSeparator() || markerCount(action->text()) < 2) return nullptr;
   return new MenuItemInterface(action);
-}
-
-}  // namespace
-
-void InstallMenuItemNames() {
-  static const bool installed = [] {
-    QAccessible::installFactory(menuItemFactory);
-    return true;
-  }();
-  (void)installed;
 }

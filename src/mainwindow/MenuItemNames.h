@@ -5,9 +5,11 @@
 
 #include <QString>
 
+class QAccessibleInterface;
+class QObject;
+
 // The caption as read aloud: every single '&' removed, "&&" read as one '&'.
 QString CaptionWithoutMarkers(const QString& caption);
 
-// Installs the interface for menu items with more than one marker. Call before the first
-// screen-reader request reaches a menu; once is enough, more calls do nothing.
-void InstallMenuItemNames();
+// Gives menu items with more than one marker that interface; for QAccessible::installFactory.
+QAccessibleInterface* MenuItemAccessibleFactory(const QString& className, QObject* object);

@@ -7,8 +7,6 @@
 
 ColumnHeader::ColumnHeader(QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), captions_(new QStandardItemModel(0, 4, this)) {
-  // Before anything asks for this header's interface.
-  installResultListAccessibility();
   setObjectName("HeaderLBFound");
   captions_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Pfad"),
                                         QStringLiteral("Größe"), QStringLiteral("Datum")});

@@ -27,7 +27,6 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
       list_(list),
       header_(header),
       model_(new FoundFilesModel(list, formats, this)) {
-  installResultListAccessibility();
   setObjectName("ListBoxFoundFiles");
   setFrameShape(QFrame::NoFrame);
   QPalette colours = palette();

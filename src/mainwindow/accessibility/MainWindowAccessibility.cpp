@@ -4,28 +4,12 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QItemSelectionModel>
-#include <QTabBar>
 
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/accessibility/DriveSelectorAccessible.h"
 #include "mainwindow/accessibility/StatusLineAccessible.h"
-#include "mainwindow/accessibility/TabBarAccessible.h"
 
 namespace {
-
-QAccessibleInterface* mainWindowFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("StatusLine")) {
-    if (auto* line = qobject_cast<StatusLine*>(object)) return new StatusLineAccessible(line);
-  }
-  if (className == QLatin1String("QComboBox") && object &&
-      object->objectName() == QLatin1String("DriveCombo1")) {
-    return new DriveSelectorAccessible(static_cast<QComboBox*>(object));
-  }
-  if (className == QLatin1String("QTabBar")) {
-    if (auto* bar = qobject_cast<QTabBar*>(object)) return new TabBarAccessible(bar);
-  }
-  return nullptr;
-}
 
 void selectCurrent(QComboBox* selector) {
   QItemSelectionModel* selection = selector->view()->selectionModel();
@@ -37,12 +21,15 @@ void selectCurrent(QComboBox* selector) {
 
 }  // namespace
 
-void installMainWindowAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(mainWindowFactory);
-    return true;
-  }();
-  Q_UNUSED(installed);
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("StatusLine")) {
+    if (auto* line = qobject_cast<StatusLine*>(object)) return new StatusLineAccessible(line);
+  }
+  if (className == QLatin1String("QComboBox") && object &&
+      object->objectName() == QLatin1String("DriveCombo1")) {
+    return new DriveSelectorAccessible(static_cast<QComboBox*>(object));
+  }
+  return nullptr;
 }
 
 void keepCurrentDriveSelected(QComboBox* selector) {

@@ -1,13 +1,14 @@
 #pragma once
 // The main window's own controls as a screen reader sees them: the status line
-// (StatusLineAccessible) and the drive selector (DriveSelectorAccessible); and the tab bars of
-// the about box and the help window (TabBarAccessible).
+// (StatusLineAccessible) and the drive selector (DriveSelectorAccessible).
 
+class QAccessibleInterface;
 class QComboBox;
+class QObject;
+class QString;
 
-// Installs the factory that gives them these interfaces; once per process, before the window
-// is made.
-void installMainWindowAccessibility();
+// Gives them these interfaces; for QAccessible::installFactory.
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& className, QObject* object);
 
 // Keeps the drive shown selected in the selector's list, where a screen reader looks for the
 // value of a combo box.

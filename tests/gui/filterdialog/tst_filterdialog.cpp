@@ -31,6 +31,7 @@
 
 #include "DialogAnswerer.h"
 #include "TextRecorder.h"
+#include "app/AccessibleInterfaces.h"
 #include "filterdialog/PageControl.h"
 #include "filterdialog/Unit3.h"
 #include "scan/DirectoryWalk.h"
@@ -147,6 +148,7 @@ class FilterDialogTest : public QObject {
   void initTestCase() {
     QVERIFY(config_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    InstallAccessibleInterfaces();
   }
 
   void init() { QFile::remove(QString::fromStdString(mosswick::DefaultSettingsPath())); }

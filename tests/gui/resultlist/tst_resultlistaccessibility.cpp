@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "ListFixture.h"
+#include "app/AccessibleInterfaces.h"
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/FoundFilesView.h"
@@ -80,6 +81,7 @@ class ResultListAccessibilityTest : public QObject {
   void initTestCase() {
     qputenv("TZ", "UTC");
     tzset();
+    InstallAccessibleInterfaces();
     QTRY_VERIFY2(QAccessible::isActive(), "no accessibility bus; run through on-display.sh a11y");
     QAccessible::installUpdateHandler(listen);
   }
