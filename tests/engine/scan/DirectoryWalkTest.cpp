@@ -983,6 +983,40 @@ INSTANTIATE_TEST_SUITE_P(ScanDirectory, ListingThatFails,
                                                                           : "AtANameWithASlash";
                          });
 
+// A link is judged by its name first: the file system is asked about it, and about its target,
+// only where a filter may take the name. A folder of links no filter takes costs no lookup at
+// all; where a size filter is on, any name may count, so every link is followed. The results
+// are the same either way; what the file system was asked shows the difference.
+TEST(ScanDirectory, ALinkIsLookedUpOnlyWhereAFilterMayTakeItsName) {
+  const auto askedAbout = [](const std::vector<std::string>& requests, const std::string& name) {
+    return std::count_if(requests.begin(), requests.end(), [&](const std::string& request) {
+      return request.size() > name.size() + 1 &&
+             request.compare(request.size() - name.size() - 1, std::string::npos, "/" + name) == 0;
+    });
+  };
+  for (const bool sizeFilter : {false, true}) {
+    SCOPED_TRACE(sizeFilter ? "with a size filter" : "by name alone");
+    testing::FuseMount fuse("links");
+    if (!fuse.failure().empty()) GTEST_SKIP() << fuse.failure();
+    Scan scan;
+    if (sizeFilter) scan.check("CheckBox116");  // larger than 10 MB: takes none of these
+    EXPECT_EQ(scan.run(fuse.root()), 0u);
+    const std::vector<std::string> asked = fuse.requests();
+    std::string told;
+    for (const std::string& request : asked) told += "\n  " + request;
+    SCOPED_TRACE("asked:" + told);
+    EXPECT_EQ(scan.paths(), std::vector<std::string>{fuse.root() + "ln-a.tmp"});
+    EXPECT_GE(askedAbout(asked, "ln-a.tmp"), 1);
+    EXPECT_GE(askedAbout(asked, "to-a.tmp"), 1);  // followed: its name may count
+    if (sizeFilter) {
+      EXPECT_GE(askedAbout(asked, "to-notes.txt"), 1);
+    } else {
+      EXPECT_EQ(askedAbout(asked, "ln-notes.txt"), 0);
+      EXPECT_EQ(askedAbout(asked, "to-notes.txt"), 0);
+    }
+  }
+}
+
 // Leaves this process exactly `left` descriptors until destruction.
 class DescriptorsLeft {
  public:

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace mosswick::testing {
@@ -51,6 +52,7 @@ FuseMount::FuseMount(const std::string& mode) {
     return;
   }
   directory_ = pattern;
+  log_ = directory_ + ".requests";
   int ready[2];
   if (::pipe2(ready, O_CLOEXEC) != 0) {
     failure_ = std::string("pipe: ") + std::strerror(errno);
@@ -67,7 +69,7 @@ FuseMount::FuseMount(const std::string& mode) {
     const int quiet = ::open("/dev/null", O_WRONLY);
     if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
     ::execl(MOSSWICK_FUSE_FIXTURE, MOSSWICK_FUSE_FIXTURE, mode.c_str(), directory_.c_str(),
-            readyFd.c_str(), static_cast<char*>(nullptr));
+            readyFd.c_str(), log_.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(ready[1]);
@@ -100,6 +102,14 @@ FuseMount::~FuseMount() {
     ::umount2(directory_.c_str(), MNT_DETACH);  // in case the fixture could not
     ::rmdir(directory_.c_str());
   }
+  if (!log_.empty()) ::unlink(log_.c_str());
+}
+
+std::vector<std::string> FuseMount::requests() const {
+  std::vector<std::string> lines;
+  std::ifstream log(log_);
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace mosswick::testing

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace mosswick::testing {
 
@@ -20,10 +21,13 @@ class FuseMount {
   const std::string& failure() const { return failure_; }
   // The mount point, ending with '/'.
   const std::string& root() const { return root_; }
+  // Every question the file system was asked so far, in order ("getattr /ln-a.tmp").
+  std::vector<std::string> requests() const;
 
  private:
   std::string directory_;
   std::string root_;
+  std::string log_;
   std::string failure_;
   pid_t fixture_ = -1;
 };

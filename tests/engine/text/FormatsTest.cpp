@@ -124,6 +124,8 @@ TEST(DateTimePicture, RendersFields) {
       {afternoon, "yyyy'年'MM'月'", "2024年03月"},
       {afternoon, "HH 'h' mm", "14 h 05"},
       {afternoon, "'It''s' H", "It's 14"},
+      {afternoon, "dd.MM.yy' (yyyy)'", "05.03.24 (yyyy)"},
+      {afternoon, "yy'''yy'''", "24'yy'"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatDateTimePicture(c.value, c.picture), c.text) << c.picture;
@@ -152,6 +154,28 @@ TEST(Calendar, MonthLengthsAndWeekdaysForAnyYear) {
   };
   for (const Weekday& c : weekdays)
     EXPECT_EQ(FormatDateTimePicture(c.date, "ddd"), c.name) << c.date.year;
+}
+
+// One whole week, Sunday to Saturday: the calendar counts Sunday as 0, ISO as 7, and only a
+// Sunday or a Saturday shows which count the names were taken with.
+TEST(Calendar, EveryWeekdayHasItsGermanName) {
+  struct Weekday {
+    int day;  // of March 2024
+    const char* shortName;
+    const char* longName;
+  };
+  const Weekday week[] = {
+      {3, "So", "Sonntag"},    {4, "Mo", "Montag"},  {5, "Di", "Dienstag"}, {6, "Mi", "Mittwoch"},
+      {7, "Do", "Donnerstag"}, {8, "Fr", "Freitag"}, {9, "Sa", "Samstag"},
+  };
+  for (const Weekday& c : week) {
+    const DateTime date{2024, 3, c.day, 12, 0, 0};
+    EXPECT_EQ(FormatDateTimePicture(date, "ddd"), c.shortName) << c.day;
+    EXPECT_EQ(FormatDateTimePicture(date, "dddd"), c.longName) << c.day;
+    // A week later, and the week that began the year 2000 (a Saturday), the same names.
+    EXPECT_EQ(FormatDateTimePicture({2024, 3, c.day + 7}, "dddd"), c.longName) << c.day;
+    EXPECT_EQ(FormatDateTimePicture({2000, 1, c.day - 1}, "ddd"), c.shortName) << c.day;
+  }
 }
 
 TEST(DateTimePicture, DropsSecondsWithTheirSeparator) {

@@ -1,6 +1,7 @@
 // The real program, started as a child process and asked by the system to end: it ends as
 // "Beenden" ends it, and writes its settings on the way out. A request that comes during a
-// deletion run stops the run after the file in hand; "Beenden" does not.
+// deletion run stops the run after the file in hand; "Beenden" does not. That holds for the
+// windows the program's own start makes (ShowApplicationWindows) as for the test's factory.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +20,10 @@
 #include <string>
 
 #include "PlacementRecorder.h"
+#include "aboutbox/Unit1.h"
 #include "app/AppWindows.h"
 #include "app/TerminationSignals.h"
+#include "filterdialog/Unit3.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/MessagePump.h"
 #include "settings/StoredSettings.h"
@@ -125,13 +128,18 @@ class SessionEndTest : public QObject {
   // so the request comes while files are left, however fast they go.
   void aDeletionRunStopsAfterTheFileInHand_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("Beenden goes on to the end") << 0;
+    QTest::addColumn<bool>("programsStart");  // the windows made as main() makes them
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("Beenden goes on to the end") << 0 << false;
+    QTest::newRow("SIGTERM after the program's start") << int(SIGTERM) << true;
+    QTest::newRow("SIGHUP after the program's start") << int(SIGHUP) << true;
+    QTest::newRow("Beenden after the program's start goes on to the end") << 0 << true;
   }
   void aDeletionRunStopsAfterTheFileInHand() {
     QFETCH(int, signal);
+    QFETCH(bool, programsStart);
     constexpr int kFiles = 2000;
     QTemporaryDir home, tree;
     QVERIFY(home.isValid() && tree.isValid());
@@ -153,8 +161,13 @@ class SessionEndTest : public QObject {
       ::sigaction(signal, nullptr, &current);
       if (current.sa_handler == SIG_IGN) QSKIP("the test was started with this signal ignored");
     }
-    CreateApplicationWindows();
-    MWMain->show();
+    if (programsStart) {
+      ShowApplicationWindows();
+      QTRY_VERIFY(Form3 && AboutBox);  // the rest of the start, once the window was painted
+    } else {
+      CreateApplicationWindows();
+      MWMain->show();
+    }
     MWMain->StartDir = QFile::encodeName(tree.path()).toStdString() + "/";
     MWMain->SpeedButtonStartClick();
     QCOMPARE(int(MWMain->foundFiles().size()), kFiles);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
@@ -379,6 +380,16 @@ class SystemCommandsTest : public QObject {
     QCOMPARE(window->findChild<QHelpIndexWidget*>("HelpIndex")->currentIndex().data().toString(),
              QString("Scan"));
     filter->clear();
+    // A word in plain words and in one with an umlaut: "Überblick" among the U, before
+    // "Verzeichnis scannen", not after every plain word as the engine lists them.
+    QTest::keyClicks(filter, "er");
+    words = index->stringList();
+    QVERIFY2(
+        words.contains(QString::fromUtf8("Überblick")) && words.contains("Verzeichnis scannen"),
+        qPrintable(words.join(", ")));
+    QCOMPARE(words, sortedForGermans(words));
+    QVERIFY(words.indexOf(QString::fromUtf8("Überblick")) < words.indexOf("Verzeichnis scannen"));
+    filter->clear();
 
     window->panes()->setCurrentIndex(2);
     auto* query = window->findChild<QWidget*>("HelpSearchQuery");
@@ -616,6 +627,77 @@ class SystemCommandsTest : public QObject {
     QVERIFY(!QFileInfo(help + "/Mwhelp.qhc.source").isSymLink());
     QVERIFY(!QFileInfo(help + "/.Mwhelp").isSymLink());
     delete ActiveHelpWindow();
+  }
+
+  // The working copy follows the installed help: renewed when either file of it changes, in
+  // size alone (a package keeps the times of its files, an older one too) or in time alone,
+  // the engine's old search index going with it; kept, index and all, while nothing changed.
+  void helpCopyIsRenewedWhenTheInstalledHelpChanges_data() {
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<int>("grown");      // bytes added at its end
+    QTest::addColumn<int>("secondsOn");  // how far its time moves on
+    QTest::newRow("collection rewritten, same size, newer") << "Mwhelp.qhc" << 0 << 60;
+    QTest::newRow("collection larger, same time") << "Mwhelp.qhc" << 16 << 0;
+    QTest::newRow("documentation rewritten, same size, newer") << "Mwhelp.qch" << 0 << 60;
+    QTest::newRow("documentation larger, same time") << "Mwhelp.qch" << 16 << 0;
+  }
+  void helpCopyIsRenewedWhenTheInstalledHelpChanges() {
+    QFETCH(QString, changed);
+    QFETCH(int, grown);
+    QFETCH(int, secondsOn);
+    QTemporaryDir tree;
+    const QString installed = tree.path() + "/installed";
+    const QString copies = tree.path() + "/cache/mosswick/help";
+    QVERIFY(QDir().mkpath(installed));
+    for (const char* name : {"Mwhelp.qhc", "Mwhelp.qch"})
+      QVERIFY(QFile::copy(QStringLiteral(MOSSWICK_PROGRAM_DIR "/") + QLatin1String(name),
+                          installed + '/' + QLatin1String(name)));
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(tree.path() + "/cache"));
+    const auto restore = qScopeGuard([&saved] { qputenv("XDG_CACHE_HOME", saved); });
+    const auto copyMade = [&] { return UsableHelpCollection(installed + "/Mwhelp.qhc"); };
+    const auto bytes = [](const QString& path) {
+      QFile file(path);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    const auto copiesMatch = [&] {
+      for (const char* name : {"Mwhelp.qhc", "Mwhelp.qch"})
+        if (bytes(copies + '/' + QLatin1String(name)) !=
+            bytes(installed + '/' + QLatin1String(name)))
+          return false;
+      return true;
+    };
+    const QString indexMark = copies + "/.Mwhelp/index-mark";  // stands for the search index
+
+    QString made = copyMade();
+    QCOMPARE(made, copies + "/Mwhelp.qhc");
+    QVERIFY(copiesMatch());
+    QVERIFY(QDir().mkpath(copies + "/.Mwhelp"));
+    QFile mark(indexMark);
+    QVERIFY(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    QCOMPARE(copyMade(), made);
+    QVERIFY(QFile::exists(indexMark));  // nothing changed: the copy and its index are kept
+
+    QFile original(installed + '/' + changed);
+    const QDateTime time = QFileInfo(original).lastModified();
+    QVERIFY(original.open(QIODevice::ReadWrite));
+    QByteArray content = original.readAll();
+    if (grown > 0) {
+      content += QByteArray(grown, 'x');
+    } else {
+      content[content.size() - 1] = char(content.back() ^ 0x5a);
+    }
+    QVERIFY(original.seek(0));
+    QCOMPARE(original.write(content), content.size());
+    QVERIFY(original.flush());
+    QVERIFY(original.setFileTime(time.addSecs(secondsOn), QFileDevice::FileModificationTime));
+    original.close();
+    QCOMPARE(QFileInfo(original).lastModified(), time.addSecs(secondsOn));
+
+    QCOMPARE(copyMade(), made);
+    QVERIFY(copiesMatch());
+    QVERIFY(!QFile::exists(indexMark));
   }
 
   // Root with another user's HOME: links that user planted in or at the help cache are not

@@ -346,6 +346,23 @@ class MainWindowPartsTest : public QObject {
         << QRect(-3000, 500, 500, 400) << twoSideBySide << QPoint(-1280, 500);
     QTest::newRow("above the left screen's top")
         << QRect(-1000, 20, 500, 400) << twoSideBySide << QPoint(-1000, 56);
+    // The screen chosen is not simply the last one looked at: on none, the nearest one wherever
+    // it is listed; equally on two, or equally near, the one listed first.
+    const QList<QRect> threeInARow{{0, 0, 800, 600}, {800, 0, 800, 600}, {1600, 0, 800, 600}};
+    QTest::newRow("on none, nearer the screen listed first")
+        << QRect(2500, 300, 500, 400) << twoSideBySide << QPoint(1420, 300);
+    QTest::newRow("on none, nearest the middle one of three")
+        << QRect(1000, 700, 200, 100) << threeInARow << QPoint(1000, 500);
+    QTest::newRow("equally on two, the first listed")
+        << QRect(-250, 100, 500, 400) << twoSideBySide << QPoint(0, 100);
+    QTest::newRow("equally on two, the first listed on the left")
+        << QRect(-250, 100, 500, 400) << QList<QRect>{twoSideBySide[1], twoSideBySide[0]}
+        << QPoint(-500, 100);
+    const QList<QRect> apart{{0, 0, 800, 600}, {1001, 0, 800, 600}};
+    QTest::newRow("on none, equally near two, the first listed")
+        << QRect(800, 100, 200, 200) << apart << QPoint(600, 100);
+    QTest::newRow("on none, equally near two, the first listed on the right")
+        << QRect(800, 100, 200, 200) << QList<QRect>{apart[1], apart[0]} << QPoint(1001, 100);
     // Larger than the screen: its top-left corner on the screen's, so the caption can be reached.
     QTest::newRow("larger than the screen")
         << QRect(-50, -50, 800, 600) << QList<QRect>{{0, 0, 640, 480}} << QPoint(0, 0);

@@ -319,6 +319,35 @@ class ResultListTest : public QObject {
     QCOMPARE(dateWithoutTime(mtime, quoted, true), QString("26y12"));
   }
 
+  // Only the year fields are shortened: a year written out in quoted text stays as it is, also
+  // around a quote doubled inside it.
+  void twoDigitYearLeavesQuotedTextAlone_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("shortened");
+    QTest::newRow("quoted after the date") << "dd.MM.yyyy' (yyyy)'"
+                                           << "15.12.2026 (yyyy)"
+                                           << "15.12.26 (yyyy)";
+    QTest::newRow("quoted before the year") << "'yyyy: 'yyyy"
+                                            << "yyyy: 2026"
+                                            << "yyyy: 26";
+    QTest::newRow("a doubled quote inside") << "yyyy'''yyy'''"
+                                            << "2026'yyy'"
+                                            << "26'yyy'";
+    QTest::newRow("two quoted parts") << "'yyy'yyy'yyyy'"
+                                      << "yyy2026yyyy"
+                                      << "yyy26yyyy";
+  }
+  void twoDigitYearLeavesQuotedTextAlone() {
+    QFETCH(QString, picture);
+    QFETCH(QString, whole);
+    QFETCH(QString, shortened);
+    const mosswick::DateTimeFormats formats{picture.toStdString(), "HH:mm:ss", ".", ","};
+    const qint64 mtime = 1797362820;  // 2026-12-15 19:27 UTC
+    QCOMPARE(dateWithoutTime(mtime, formats, false), whole);
+    QCOMPARE(dateWithoutTime(mtime, formats, true), shortened);
+  }
+
   // What the painting really writes, read back from a real paint of the list: names and
   // directories whole or cut with "…" at their end; a size or a date whole, in its shorter whole
   // form, or not at all; every field in the row's font, inside its column.
