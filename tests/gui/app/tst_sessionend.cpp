@@ -142,8 +142,8 @@ class SessionEndTest : public QObject {
       file.write("x");
     }
     const auto filesLeft = [&] { return QDir(tree.path()).entryList(QDir::Files, QDir::Name); };
-    resetDesktopSeams();
-    desktopSeams().drives = [] {
+    DesktopSeams seams;
+    seams.drives = [] {
       return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed}};
     };
 
@@ -153,7 +153,7 @@ class SessionEndTest : public QObject {
       ::sigaction(signal, nullptr, &current);
       if (current.sa_handler == SIG_IGN) QSKIP("the test was started with this signal ignored");
     }
-    CreateApplicationWindows();
+    CreateApplicationWindows(seams);
     MWMain->show();
     MWMain->StartDir = QFile::encodeName(tree.path()).toStdString() + "/";
     MWMain->SpeedButtonStartClick();
