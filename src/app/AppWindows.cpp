@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include <exception>
+#include <utility>
 
 #include "aboutbox/Unit1.h"
 #include "app/AccessibleInterfaces.h"
@@ -56,9 +57,9 @@ void SetUpApplication(QApplication& app) {
                             [](QSessionManager&) { SaveSettingsNow(); });
 }
 
-void CreateApplicationWindows() {
-  MWMain = new TMWMain;
-  MWMain->endSignalled = &TerminationSignals::arrived;
+void CreateApplicationWindows(DesktopSeams seams) {
+  seams.endSignalled = &TerminationSignals::arrived;
+  MWMain = new TMWMain(std::move(seams));
   MWMain->completeStart();
 }
 
@@ -87,8 +88,9 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 void ShowApplicationWindows() {
-  MWMain = new TMWMain;
-  MWMain->endSignalled = &TerminationSignals::arrived;
+  DesktopSeams desktop;
+  desktop.endSignalled = &TerminationSignals::arrived;
+  MWMain = new TMWMain(std::move(desktop));
   MWMain->installEventFilter(new AfterFirstPaint(MWMain));
   MWMain->show();
 }

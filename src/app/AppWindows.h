@@ -1,6 +1,8 @@
 #pragma once
 // The application's three windows, created at start-up and destroyed at the end.
 
+#include "mainwindow/DesktopSeams.h"
+
 class QApplication;
 
 // The stand-ins for the designed faces, and Qt's own German texts (key names in menus, standard
@@ -9,8 +11,9 @@ class QApplication;
 void SetUpApplication(QApplication& app);
 
 // MWMain, AboutBox and Form3, in this order; each window's create handler runs in its
-// constructor and reports its own errors.
-void CreateApplicationWindows();
+// constructor and reports its own errors. The main window asks the desktop through `seams`,
+// the system's requests to end the program through TerminationSignals.
+void CreateApplicationWindows(DesktopSeams seams = {});
 // The program's start: MWMain, shown; AboutBox, Form3 and the window icon follow once it has
 // been painted (TMWMain::completeStart), so the window appears sooner.
 void ShowApplicationWindows();

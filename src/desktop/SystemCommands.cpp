@@ -16,24 +16,7 @@
 
 namespace {
 
-Launcher& desktopLauncher() {
-  static Launcher launcher;
-  return launcher;
-}
-
-Launcher* injected = nullptr;
-
 QPointer<HelpWindow> helpWindow;
-
-using Start = std::pair<QString, QStringList>;
-
-// The first candidate that starts wins; each is looked up in the search path.
-bool startFirstOf(const std::vector<Start>& candidates) {
-  for (const auto& [program, arguments] : candidates) {
-    if (CurrentLauncher().startDetached(program, arguments)) return true;
-  }
-  return false;
-}
 
 void reportFailedStart(QWidget* owner, const char* text) {
   mosswick::MessageDialogSpec spec;
@@ -96,27 +79,32 @@ bool Launcher::openUrl(const QUrl& url) {
   return opened;
 }
 
-void SetLauncher(Launcher* launcher) {
-  injected = launcher;
+Launcher& DesktopLauncher() {
+  static Launcher launcher;
+  return launcher;
 }
 
-Launcher& CurrentLauncher() {
-  return injected ? *injected : desktopLauncher();
+bool SystemCommands::startFirstOf(
+    const std::vector<std::pair<QString, QStringList>>& candidates) const {
+  for (const auto& [program, arguments] : candidates) {
+    if (launcher_.startDetached(program, arguments)) return true;
+  }
+  return false;
 }
 
-void StartExplorer(QWidget* owner) {
+void SystemCommands::startExplorer(QWidget* owner) const {
   // The file manager opens where a started program would find itself: the current directory.
-  if (!CurrentLauncher().openUrl(QUrl::fromLocalFile(QDir::currentPath())))
+  if (!launcher_.openUrl(QUrl::fromLocalFile(QDir::currentPath())))
     reportFailedStart(owner, kExplorerFailed);
 }
 
-void StartScandisk(QWidget* owner) {
+void SystemCommands::startScandisk(QWidget* owner) const {
   if (!startFirstOf(
           {{QStringLiteral("gnome-disks"), {}}, {QStringLiteral("partitionmanager"), {}}}))
     reportFailedStart(owner, kScandiskFailed);
 }
 
-void StartDefrag(QWidget* owner) {
+void SystemCommands::startDefrag(QWidget* owner) const {
   // Only measures: "e4defrag -c" reports fragmentation and changes nothing, needs no root.
   const QString defrag = findDefragmenter();
   bool started = false;
@@ -160,9 +148,9 @@ void OpenHelpContents(QWidget* owner) {
   helpWindow->openCollection(HelpFilePath());
 }
 
-void OpenMakerWebsite(QWidget* owner) {
+void SystemCommands::openMakerWebsite(QWidget* owner) const {
   const QString address = QString::fromUtf8(kMakerWebsite);
-  if (CurrentLauncher().openUrl(QUrl(address))) return;
+  if (launcher_.openUrl(QUrl(address))) return;
   if (startFirstOf(
           {{QStringLiteral("firefox"), {address}}, {QStringLiteral("chromium"), {address}}}))
     return;

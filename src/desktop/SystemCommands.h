@@ -7,11 +7,14 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <utility>
+#include <vector>
+
 class QWidget;
 class HelpWindow;
 
-// Starts programs and opens addresses; tests put their own in place to see what is asked and
-// to make starts fail.
+// Starts programs and opens addresses; tests give the commands their own to see what is asked
+// and to make starts fail.
 class Launcher {
  public:
   virtual ~Launcher() = default;
@@ -25,8 +28,8 @@ class Launcher {
   int openerPatienceMs = 5000;
 };
 
-void SetLauncher(Launcher* launcher);  // nullptr: the desktop's own again
-Launcher& CurrentLauncher();
+// The desktop's own launcher.
+Launcher& DesktopLauncher();
 
 inline constexpr char kMakerWebsite[] = "https://www.quarnex.example/mosswick";
 inline constexpr char kHelpFileName[] = "Mwhelp.qhc";  // with Mwhelp.qch beside it
@@ -35,18 +38,31 @@ inline constexpr char kExplorerFailed[] = "Der Explorer konnte nicht gestartet w
 inline constexpr char kScandiskFailed[] = "Scandisk konnte nicht gestartet werden";
 inline constexpr char kDefragFailed[] = "Defrag konnte nicht gestartet werden";
 
-// The file manager on the current directory, through the desktop's handler for folders.
-void StartExplorer(QWidget* owner);
-// The desktop's disk utility: "gnome-disks", else "partitionmanager".
-void StartScandisk(QWidget* owner);
-// A terminal ("x-terminal-emulator", else "xterm") measuring the current directory's
-// fragmentation with "e4defrag -c".
-void StartDefrag(QWidget* owner);
+// The desktop's tools and the maker's web page, started through the launcher given.
+class SystemCommands {
+ public:
+  explicit SystemCommands(Launcher& launcher = DesktopLauncher()) : launcher_(launcher) {}
+
+  // The file manager on the current directory, through the desktop's handler for folders.
+  void startExplorer(QWidget* owner) const;
+  // The desktop's disk utility: "gnome-disks", else "partitionmanager".
+  void startScandisk(QWidget* owner) const;
+  // A terminal ("x-terminal-emulator", else "xterm") measuring the current directory's
+  // fragmentation with "e4defrag -c".
+  void startDefrag(QWidget* owner) const;
+  // The desktop's handler for the address, then "firefox", then "chromium", then a message
+  // naming the address.
+  void openMakerWebsite(QWidget* owner) const;
+
+ private:
+  // The first candidate that starts wins; each is looked up in the search path.
+  bool startFirstOf(const std::vector<std::pair<QString, QStringList>>& candidates) const;
+
+  Launcher& launcher_;
+};
+
 // The help collection found from the program's own file, in the help window at its topics.
 void OpenHelpContents(QWidget* owner);
-// The desktop's handler for the address, then "firefox", then "chromium", then a message
-// naming the address.
-void OpenMakerWebsite(QWidget* owner);
 
 // Beside the program's own file; when installed and not found there, in the data directory
 // found relative to the program.

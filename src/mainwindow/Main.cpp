@@ -13,13 +13,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "aboutbox/Unit1.h"
-#include "desktop/FolderDialog.h"
 #include "desktop/SystemCommands.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Counters.h"
 #include "mainwindow/KeyPreview.h"
+#include "mainwindow/MainDeletionHost.h"
+#include "mainwindow/MainWalkHost.h"
 #include "mainwindow/MessagePump.h"
 #include "mainwindow/ScreenPlacement.h"
 #include "mainwindow/StatusLine.h"
@@ -52,14 +54,6 @@ class NoDockSeparators : public QProxyStyle {
   }
 };
 
-DesktopSeams defaultSeams() {
-  DesktopSeams seams;
-  seams.chooseFolder = ChooseFolder;
-  seams.drives = [] { return mosswick::ListDrives(); };
-  seams.fixedDiskRoots = [] { return mosswick::FixedDiskRoots(); };
-  return seams;
-}
-
 }  // namespace
 
 // Placement values go straight to the window, each before the next is read. When the reading
@@ -83,15 +77,6 @@ class TMWMain::Placement : public mosswick::PlacementTarget {
   TMWMain& window_;
 };
 
-DesktopSeams& desktopSeams() {
-  static DesktopSeams seams = defaultSeams();
-  return seams;
-}
-
-void resetDesktopSeams() {
-  desktopSeams() = defaultSeams();
-}
-
 template <typename Handler>
 void TMWMain::guarded(Handler&& handler) {
   // An error leaving a command is reported and the program goes on.
@@ -105,25 +90,25 @@ void TMWMain::guarded(Handler&& handler) {
   }
 }
 
-TMWMain::TMWMain(QWidget* parent) : QMainWindow(parent), formats_(mosswick::LocaleFormats()) {
-  setObjectName("MWMain");
-  setWindowTitle(uiText("Mosswick 1.2"));
+TMWMain::TMWMain(DesktopSeams seams, QWidget* parent)
+    : QMainWindow(parent), seams_(std::move(seams)), formats_(mosswick::LocaleFormats()) {
+  // The face was designed in pixels, which a form cannot say: it knows points only.
   setFont(ClassicUiFont(13));
-  setMinimumSize(220, 90);
-  setMaximumSize(800, 600);
-  setDockOptions(QMainWindow::AnimatedDocks);
   // No resize handle beside the docks: the toolbar's band keeps its size.
   auto* style = new NoDockSeparators;
   style->setParent(this);
   setStyle(style);
 
-  buildClientArea();
+  setupUi(this);
+  completeClientArea();
   buildToolbar();
   buildMenu();
   pump_ = std::make_unique<MessagePump>(*StatusBar, [this] { syncList(); });
+  walkHost_ = std::make_unique<MainWalkHost>(*pump_, AbortRequested);
+  deletionHost_ = std::make_unique<MainDeletionHost>(*this, *pump_, seams_.endSignalled);
 
+  // The designed place; a form holds a window's size only.
   move(257, 192);
-  resize(589, 416);
   storedPlace_ = pos();
   placeKnown_ = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
@@ -227,40 +212,12 @@ void TMWMain::ShowIdleStatus() {
   StatusBar->announceNow();  // a run has ended
 }
 
-void TMWMain::showDirectory(std::string_view directory) {
-  pump_->showDirectory(directory);
-}
-
-void TMWMain::showEntry(std::string_view name) {
-  pump_->showEntry(name);
-}
-
 void TMWMain::syncList() {
   model_->syncAppended();
   ShowCount(Label3D7, found_.size(), formats_);
 }
 
-void TMWMain::pumpMessages() {
-  pump_->pump();
-}
-
-void TMWMain::setStatusText(const std::string& line) {
-  pump_->showText(uiText(line));
-}
-
-bool TMWMain::askBeforeDelete() const {
-  return CheckBox1->isChecked();
-}
-
-mosswick::ModalResult TMWMain::showDialog(const mosswick::MessageDialogSpec& dialog) {
-  return showMessageDialog(dialog, this);
-}
-
-void TMWMain::beep() {
-  QApplication::beep();
-}
-
-void TMWMain::countersChanged() {
+void TMWMain::ShowCounters() {
   ListBoxFoundFilesClick();
   ShowCount(Label3D7, found_.size(), formats_);
 }
@@ -313,10 +270,10 @@ void TMWMain::ShowScanEndStatus() {
     return;
   }
   if (unreadDirectories_ == 1) {
-    setStatusText("  1 Verzeichnis konnte nicht vollst\u00e4ndig gelesen werden");
+    pump_->showText(uiText("  1 Verzeichnis konnte nicht vollst\u00e4ndig gelesen werden"));
   } else {
-    setStatusText("  " + std::to_string(unreadDirectories_) +
-                  " Verzeichnisse konnten nicht vollst\u00e4ndig gelesen werden");
+    pump_->showText(uiText("  " + std::to_string(unreadDirectories_) +
+                           " Verzeichnisse konnten nicht vollst\u00e4ndig gelesen werden"));
   }
   StatusBar->announceNow();  // a screen reader hears what the scan missed as it ends
 }
@@ -332,10 +289,10 @@ void TMWMain::completeStart() {
 
 void TMWMain::ScanDirectory(const std::string& directory) {
   completeStart();  // the filter dialog holds the selection
-  const mosswick::FilterSelection* selection = desktopSeams().filterSelection;
+  const mosswick::FilterSelection* selection = seams_.filterSelection;
   if (!selection)
     selection = Form3 ? static_cast<const mosswick::FilterSelection*>(Form3) : &fallbackSelection_;
-  mosswick::ScanContext context{*this, *selection, found_};
+  mosswick::ScanContext context{*walkHost_, *selection, found_};
   unreadDirectories_ += mosswick::ScanDirectory(directory, context);
 }
 
@@ -364,7 +321,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
     try {
       startScanCommand();
       // Every fixed disk is walked; after an abort each further walk returns at once.
-      for (const std::string& root : desktopSeams().fixedDiskRoots()) ScanDirectory(root);
+      for (const std::string& root : seams_.fixedDiskRoots()) ScanDirectory(root);
     } catch (...) {
       syncList();
       pump_->flushStatus();
@@ -386,7 +343,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
 
 void TMWMain::SpeedButton3Click() {
   guarded([&] {
-    const QString chosen = desktopSeams().chooseFolder(this, uiText(kFolderBrowserTitle));
+    const QString chosen = seams_.chooseFolder(this, uiText(kFolderBrowserTitle));
     if (!chosen.isEmpty()) StartDir = QFile::encodeName(chosen).toStdString();
     if (StartDir.empty() || StartDir.back() != '/') StartDir += '/';
     if (!chosen.isEmpty()) SpeedButtonStartClick();
@@ -404,13 +361,13 @@ void TMWMain::DriveCombo1Change() {
 
 void TMWMain::DeleteMarkedFiles() {
   syncList();
-  mosswick::DeleteMarkedFiles(found_, *this);
+  mosswick::DeleteMarkedFiles(found_, *deletionHost_);
   StatusBar->announceNow();  // a run stopped at a failure leaves its text standing
 }
 
 void TMWMain::DeleteAllFiles() {
   syncList();
-  mosswick::DeleteAllFiles(found_, *this);
+  mosswick::DeleteAllFiles(found_, *deletionHost_);
   StatusBar->announceNow();
 }
 
@@ -463,15 +420,15 @@ void TMWMain::SpeedButtonExitClick() {
 }
 
 void TMWMain::Explorer1Click() {
-  guarded([&] { StartExplorer(this); });
+  guarded([&] { SystemCommands(*seams_.launcher).startExplorer(this); });
 }
 
 void TMWMain::Scandisk1Click() {
-  guarded([&] { StartScandisk(this); });
+  guarded([&] { SystemCommands(*seams_.launcher).startScandisk(this); });
 }
 
 void TMWMain::Defrag1Click() {
-  guarded([&] { StartDefrag(this); });
+  guarded([&] { SystemCommands(*seams_.launcher).startDefrag(this); });
 }
 
 void TMWMain::Hilfe2Click() {
@@ -479,7 +436,7 @@ void TMWMain::Hilfe2Click() {
 }
 
 void TMWMain::QuarnexWebsite1Click() {
-  guarded([&] { OpenMakerWebsite(this); });
+  guarded([&] { SystemCommands(*seams_.launcher).openMakerWebsite(this); });
 }
 
 QMenu* TMWMain::createPopupMenu() {

@@ -6,55 +6,42 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "deletion/Deletion.h"
-#include "scan/Drives.h"
+#include "mainwindow/DesktopSeams.h"
 #include "scan/FilterCatalogue.h"
 #include "scan/FoundFiles.h"
-#include "scan/WalkHost.h"
 #include "text/Formats.h"
+#include "ui_Main.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
 class QMenu;
 class QToolButton;
 
-class ColumnHeader;
 class FoundFilesModel;
 class FoundFilesView;
 class KeyPreview;
+class MainDeletionHost;
+class MainWalkHost;
 class MessagePump;
-class StatusLine;
 class ToolbarDock;
 class TrashDropTarget;
 
-// What the window asks of the desktop. Tests replace these before the window is created or
-// before the command runs.
-struct DesktopSeams {
-  // The folder browser: the chosen folder, or an empty text when the user cancelled.
-  std::function<QString(QWidget* parent, const QString& title)> chooseFolder;
-  std::function<std::vector<mosswick::Drive>()> drives;
-  std::function<std::vector<std::string>()> fixedDiskRoots;
-  // The filter selection the walk reads; nullptr: the filter dialog's own check boxes.
-  const mosswick::FilterSelection* filterSelection = nullptr;
-};
-DesktopSeams& desktopSeams();
-void resetDesktopSeams();
-
 extern const char* const IdleStatusText;
 
-class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::DeletionHost {
+// The client area's fixed controls and their places are designed in Main.ui; each is a member
+// named like its control. The toolbar, the menu, the result list and the waste bin's drop
+// target are made here.
+class TMWMain : public QMainWindow, public Ui::TMWMain {
   Q_OBJECT
  public:
-  explicit TMWMain(QWidget* parent = nullptr);
+  // seams: what the window asks of the desktop; the real desktop unless a test passes its own.
+  explicit TMWMain(DesktopSeams seams = {}, QWidget* parent = nullptr);
   ~TMWMain() override;
+
+  // A test may change them while the window lives.
+  DesktopSeams& seams() { return seams_; }
 
   // The directory Scan walks; always ends with '/'. Bytes as the file system names them.
   std::string StartDir;
@@ -74,26 +61,9 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   QToolButton* SpeedButtonAbout;
   QToolButton* SpeedButtonExit;
 
-  QFrame* Panel3;
-  StatusLine* StatusBar;
-  QFrame* PanelFileInfo;
-  QComboBox* DriveCombo1;
-  QCheckBox* CheckBox1;
-  QToolButton* SpeedButton3;
-  QFrame* Bevel1;
-  QLabel* Label3D7;
-  QLabel* Label3D8;
-  QLabel* Label3D9;
-  QFrame* Panel2;
-  QLabel* Label4;
-  QLabel* Image1;
-  QLabel* Image2;
-  QLabel* Image3;
+  // Made with the found-file list they show; placed where the form leaves room for them.
   TrashDropTarget* ImageTrash;
-  QFrame* Panel1;
-  ColumnHeader* HeaderLBFound;
   FoundFilesView* ListBoxFoundFiles;
-  QToolButton* SpeedButtonDefSectionWidth;  // hidden, never seen
 
   QMenu* Datei1;
   QMenu* Systemtools1;
@@ -136,23 +106,8 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   // them before that makes them then; later calls do nothing.
   void completeStart();
 
-  // WalkHost
-  bool abortRequested() const override { return AbortRequested; }
-  void showDirectory(std::string_view directory) override;
-  void showEntry(std::string_view name) override;
-  // Also DeletionHost's: both let pending messages run through the same MessagePump.
-  void pumpMessages() override;
-
-  // DeletionHost
-  bool askBeforeDelete() const override;
-  mosswick::ModalResult showDialog(const mosswick::MessageDialogSpec& dialog) override;
-  void beep() override;
-  void setStatusText(const std::string& text) override;
-  void showIdleStatus() override { ShowIdleStatus(); }
-  void countersChanged() override;
-  bool endRequested() const override { return endSignalled && endSignalled(); }
-  // Whether the system has asked the program to end; set by the application.
-  std::function<bool()> endSignalled;
+  // The marked counters, the Delete button and the found counter as the list has them now.
+  void ShowCounters();
 
  public slots:
   void FormKeyDown(QKeyEvent* event);
@@ -190,7 +145,7 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
 
   void buildToolbar();
   void buildMenu();
-  void buildClientArea();
+  void completeClientArea();  // what the form cannot say
   void fillDriveCombo();
 
   void setScanningToolbar();
@@ -202,6 +157,7 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   template <typename Handler>
   void guarded(Handler&& handler);
 
+  DesktopSeams seams_;
   mosswick::FoundFileList found_;
   FoundFilesModel* model_ = nullptr;
   mosswick::DefaultFilterSelection fallbackSelection_;
@@ -210,6 +166,8 @@ class TMWMain : public QMainWindow, public mosswick::WalkHost, public mosswick::
   std::size_t unreadDirectories_ = 0;  // by the walks of the running scan command
 
   std::unique_ptr<MessagePump> pump_;
+  std::unique_ptr<MainWalkHost> walkHost_;
+  std::unique_ptr<MainDeletionHost> deletionHost_;
   std::unique_ptr<KeyPreview> keyPreview_;
 
   // Where the platform can neither tell nor choose a window's place (Wayland), the place read

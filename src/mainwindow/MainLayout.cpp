@@ -1,4 +1,4 @@
-// The main window's controls, placed by hand where the design puts them.
+// The main window's toolbar and menu, and what the form of its client area cannot say.
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -160,49 +160,26 @@ void TMWMain::buildMenu() {
       item(Hilfe1, "QuarnexWebsite1", "Quarnex &Website", {}, -1, &TMWMain::QuarnexWebsite1Click);
 }
 
-void TMWMain::buildClientArea() {
-  Panel3 = new QFrame(this);
-  Panel3->setObjectName("Panel3");
-  Panel3->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Panel3->setLineWidth(1);
-  setCentralWidget(Panel3);
-  // At the smallest window the list and the status line may shrink to nothing below the
-  // toolbar's band; they are cut at the window's edge, never laid over each other.
-  Panel3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+void TMWMain::completeClientArea() {
+  // The information panel's face was designed in pixels, which a form cannot say.
+  PanelFileInfo->setFont(ClassicUiFont(11));
 
   // The list area: header and result list on gray.
-  Panel1 = new QFrame(Panel3);
-  Panel1->setObjectName("Panel1");
-  Panel1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel1->setAutoFillBackground(true);
   QPalette gray = Panel1->palette();
   gray.setColor(QPalette::Window, DesignedGround());
   Panel1->setPalette(gray);
-  HeaderLBFound = new ColumnHeader(Panel1);
-  HeaderLBFound->setObjectName("HeaderLBFound");
   ListBoxFoundFiles = new FoundFilesView(found_, formats_, HeaderLBFound, Panel1);
   ListBoxFoundFiles->setObjectName("ListBoxFoundFiles");
   model_ = ListBoxFoundFiles->foundModel();
-  auto* listLayout = new QVBoxLayout(Panel1);
-  listLayout->setContentsMargins(1, 1, 1, 1);
-  listLayout->setSpacing(0);
-  listLayout->addWidget(HeaderLBFound);
-  listLayout->addWidget(ListBoxFoundFiles, 1);
+  Panel1Layout->addWidget(ListBoxFoundFiles, 1);
+  // Made after the form's controls: Tab goes from the list to the drive selector and the check
+  // box, in the order they are laid out.
+  setTabOrder(ListBoxFoundFiles, DriveCombo1);
+  setTabOrder(DriveCombo1, CheckBox1);
   connect(ListBoxFoundFiles, &FoundFilesView::marksChanged, this, &TMWMain::ListBoxFoundFilesClick);
   connect(ListBoxFoundFiles, &FoundFilesView::deleteRequested, this,
           &TMWMain::ListBoxFoundFilesDblClick);
 
-  // The information panel, laid out at fixed places as designed.
-  PanelFileInfo = new QFrame(Panel3);
-  PanelFileInfo->setObjectName("PanelFileInfo");
-  PanelFileInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  PanelFileInfo->setFixedWidth(177);
-  PanelFileInfo->setFont(ClassicUiFont(11));
-
-  DriveCombo1 = new QComboBox(PanelFileInfo);
-  DriveCombo1->setObjectName("DriveCombo1");
-  DriveCombo1->setGeometry(8, 8, 161, 22);
   QPalette comboPalette = DriveCombo1->palette();
   for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
     comboPalette.setColor(role, DesignedGround());
@@ -212,117 +189,31 @@ void TMWMain::buildClientArea() {
   comboPalette.setColor(QPalette::Button, DesignedGround().darker(130));
   DriveCombo1->setPalette(comboPalette);
   // Screen readers on Linux read a combo box's value as its name and its label beside it: the
-  // design shows none, so the label is there for them alone.
-  auto* driveLabel = new QLabel(uiText("Laufwerk"), PanelFileInfo);
-  driveLabel->setObjectName("LabelDrive");
-  driveLabel->setBuddy(DriveCombo1);
-  driveLabel->hide();
-  DriveCombo1->view()->setAccessibleName(driveLabel->text());
+  // design shows none, so the hidden LabelDrive is there for them alone.
+  DriveCombo1->view()->setAccessibleName(LabelDrive->text());
   fillDriveCombo();
   keepCurrentDriveSelected(DriveCombo1);
   connect(DriveCombo1, &QComboBox::currentIndexChanged, this, &TMWMain::DriveCombo1Change);
 
-  CheckBox1 = new QCheckBox(uiText("L\u00f6schen mit Abfrage"), PanelFileInfo);
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(8, 38, 161, 20);
-  CheckBox1->setChecked(true);
-
-  SpeedButton3 = new QToolButton(PanelFileInfo);
-  SpeedButton3->setObjectName("SpeedButton3");
-  SpeedButton3->setText(uiText("Verzeichnis scannen"));
   SpeedButton3->setIcon(ToolbarButtonPicture(ToolbarPicture::ScanFolder));
-  SpeedButton3->setIconSize(QSize(16, 16));
-  SpeedButton3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  SpeedButton3->setAutoRaise(true);
-  SpeedButton3->setFocusPolicy(Qt::NoFocus);
-  SpeedButton3->setGeometry(8, 64, 161, 25);
   connect(SpeedButton3, &QToolButton::clicked, this, &TMWMain::SpeedButton3Click);
 
-  Bevel1 = new QFrame(PanelFileInfo);
-  Bevel1->setObjectName("Bevel1");
-  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  Bevel1->setGeometry(8, 96, 161, 4);
-
-  auto caption = [&](const char* name, const char* words, int top, int height) {
-    auto* label = new QLabel(uiText(words), PanelFileInfo);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setGeometry(8, top, 112, height);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-  };
-  auto counter = [&](const char* name, int top) {
-    auto* label = new QLabel(QStringLiteral("0"), PanelFileInfo);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    // Fixed geometry: a new number needs no layout.
-    label->setGeometry(104, top, 65, 16);
-    label->setFixedSize(65, 16);
-    return label;
-  };
-  caption("Label1", "Dateien gefunden:", 108, 16);
-  Label3D7 = counter("Label3D7", 108);
-  caption("Label2", "Dateien markiert:", 128, 16);
-  Label3D8 = counter("Label3D8", 128);
-  caption("Label3", "Gr\u00f6\u00dfe der markierten Dateien in (KB):", 148, 32);
-  Label3D9 = counter("Label3D9", 162);
-
-  Panel2 = new QFrame(PanelFileInfo);
-  Panel2->setObjectName("Panel2");
-  Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel2->setAutoFillBackground(true);
   Panel2->setPalette(gray);
-  Panel2->setGeometry(14, 192, 149, 73);
-  Label4 = new QLabel(uiText("L\u00f6schen per Drag and Drop"), Panel2);
-  Label4->setObjectName("Label4");
   QPalette white = Label4->palette();
   white.setColor(QPalette::WindowText, DesignedInk());
   Label4->setPalette(white);
-  Label4->setGeometry(9, 8, 138, 16);
   const QPixmap bin = WasteBinPicture(Panel2->devicePixelRatioF());
-  int left = 26;
-  for (QLabel** image : {&Image1, &Image2, &Image3}) {
-    *image = new QLabel(Panel2);
-    (*image)->setPixmap(bin);
-    (*image)->setGeometry(left, 32, 32, 32);
-    left += 32;
-  }
-  Image1->setObjectName("Image1");
-  Image2->setObjectName("Image2");
-  Image3->setObjectName("Image3");
+  for (QLabel* image : {Image1, Image2, Image3}) image->setPixmap(bin);
   ImageTrash = new TrashDropTarget(found_, Panel2);
-  ImageTrash->setObjectName("ImageTrash");
-  ImageTrash->setToolTip(uiText("Drag and Drop"));
   ImageTrash->setAccessibleName(Label4->text());
   connect(ImageTrash, &TrashDropTarget::dropped, this, &TMWMain::ListBoxFoundFilesEndDrag);
 
-  auto* hiddenPanel = new QWidget(Panel3);
-  hiddenPanel->setObjectName("PanelHidden");
-  hiddenPanel->hide();
-  SpeedButtonDefSectionWidth = new QToolButton(hiddenPanel);
-  SpeedButtonDefSectionWidth->setObjectName("SpeedButtonDefSectionWidth");
-  SpeedButtonDefSectionWidth->setToolTip(uiText("Standardbreite"));
-  SpeedButtonDefSectionWidth->setAccessibleName(SpeedButtonDefSectionWidth->toolTip());
   connect(SpeedButtonDefSectionWidth, &QToolButton::clicked, this,
           &TMWMain::SpeedButtonDefSectionWidthClick);
-
-  StatusBar = new StatusLine(Panel3);
-  StatusBar->setObjectName("StatusBar");
-
-  auto* upper = new QHBoxLayout;
-  upper->setContentsMargins(0, 0, 0, 0);
-  upper->setSpacing(0);
-  upper->addWidget(Panel1, 1);
-  upper->addWidget(PanelFileInfo);
-  auto* layout = new QVBoxLayout(Panel3);
-  layout->setContentsMargins(1, 1, 1, 1);
-  layout->setSpacing(0);
-  layout->addLayout(upper, 1);
-  layout->addWidget(StatusBar);
 }
 
 void TMWMain::fillDriveCombo() {
-  for (const mosswick::Drive& drive : desktopSeams().drives()) {
+  for (const mosswick::Drive& drive : seams_.drives()) {
     QString caption = QFile::decodeName(QByteArray::fromStdString(drive.root));
     if (!drive.label.empty())
       caption += QStringLiteral("  [%1]").arg(QString::fromStdString(drive.label));

@@ -150,8 +150,8 @@ class SessionEndTest : public QObject {
       file.write("x");
     }
     const auto filesLeft = [&] { return QDir(tree.path()).entryList(QDir::Files, QDir::Name); };
-    resetDesktopSeams();
-    desktopSeams().drives = [] {
+    DesktopSeams seams;
+    seams.drives = [] {
       return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed}};
     };
 
@@ -165,7 +165,7 @@ class SessionEndTest : public QObject {
       ShowApplicationWindows();
       QTRY_VERIFY(Form3 && AboutBox);  // the rest of the start, once the window was painted
     } else {
-      CreateApplicationWindows();
+      CreateApplicationWindows(seams);
       MWMain->show();
     }
     MWMain->StartDir = QFile::encodeName(tree.path()).toStdString() + "/";

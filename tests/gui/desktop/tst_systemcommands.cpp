@@ -90,13 +90,14 @@ class BoxInspector : public QObject {
   }
 };
 
-using Command = void (*)(QWidget*);
+using Command = void (SystemCommands::*)(QWidget*) const;
 Q_DECLARE_METATYPE(Command)
 
 class SystemCommandsTest : public QObject {
   Q_OBJECT
 
   FakeLauncher launcher;
+  const SystemCommands commands{launcher};
   QWidget owner;
 
   static QString programDir() { return QCoreApplication::applicationDirPath(); }
@@ -117,11 +118,9 @@ class SystemCommandsTest : public QObject {
  private slots:
   void initTestCase() {
     SetUpApplication(*qApp);
-    SetLauncher(&launcher);
     removeHelpBesideProgram();
   }
   void cleanupTestCase() {
-    SetLauncher(nullptr);
     delete ActiveHelpWindow();
     removeHelpBesideProgram();
   }
@@ -133,11 +132,11 @@ class SystemCommandsTest : public QObject {
   void failedToolStartShowsItsError_data() {
     QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("message");
-    QTest::newRow("explorer") << Command(&StartExplorer)
+    QTest::newRow("explorer") << Command(&SystemCommands::startExplorer)
                               << QString("Der Explorer konnte nicht gestartet werden");
-    QTest::newRow("scandisk") << Command(&StartScandisk)
+    QTest::newRow("scandisk") << Command(&SystemCommands::startScandisk)
                               << QString("Scandisk konnte nicht gestartet werden");
-    QTest::newRow("defrag") << Command(&StartDefrag)
+    QTest::newRow("defrag") << Command(&SystemCommands::startDefrag)
                             << QString("Defrag konnte nicht gestartet werden");
   }
   void failedToolStartShowsItsError() {
@@ -145,7 +144,7 @@ class SystemCommandsTest : public QObject {
     QFETCH(QString, message);
     BoxInspector inspector;
     DialogAnswerer answerer({"ButtonOk"});
-    command(&owner);
+    (commands.*command)(&owner);
     QCOMPARE(answerer.captions, QStringList{"Fehler"});
     QCOMPARE(answerer.texts, QStringList{message});
     QVERIFY(answerer.unanswered.isEmpty());
@@ -158,8 +157,8 @@ class SystemCommandsTest : public QObject {
     const QString cwd = QDir::currentPath();
     {
       DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
-      StartExplorer(&owner);
-      StartScandisk(&owner);
+      commands.startExplorer(&owner);
+      commands.startScandisk(&owner);
       QCOMPARE(launcher.calls, (QStringList{"open " + QUrl::fromLocalFile(cwd).toString(),
                                             "gnome-disks", "partitionmanager"}));
     }
@@ -168,13 +167,13 @@ class SystemCommandsTest : public QObject {
     launcher.succeeding = {QUrl::fromLocalFile(cwd).toString(), "partitionmanager",
                            "x-terminal-emulator"};
     DialogAnswerer answerer({});
-    StartExplorer(&owner);
-    StartScandisk(&owner);
+    commands.startExplorer(&owner);
+    commands.startScandisk(&owner);
     QCOMPARE(launcher.calls.mid(0, 3), (QStringList{"open " + QUrl::fromLocalFile(cwd).toString(),
                                                     "gnome-disks", "partitionmanager"}));
     const QString defrag = defragmenter();
     if (!defrag.isEmpty()) {
-      StartDefrag(&owner);
+      commands.startDefrag(&owner);
       QCOMPARE(launcher.calls.size(), 4);
       QVERIFY2(launcher.calls[3].startsWith("x-terminal-emulator -e sh -c "),
                qPrintable(launcher.calls[3]));
@@ -199,7 +198,7 @@ class SystemCommandsTest : public QObject {
     launcher.succeeding = {succeeding};
     BoxInspector inspector;
     DialogAnswerer answerer(succeeding.isEmpty() ? QStringList{"ButtonOk"} : QStringList{});
-    OpenMakerWebsite(&owner);
+    commands.openMakerWebsite(&owner);
     const QStringList all{"open " + address, "firefox " + address, "chromium " + address};
     QCOMPARE(launcher.calls, all.mid(0, attempts));
     QTest::qWait(20);
@@ -263,15 +262,14 @@ class SystemCommandsTest : public QObject {
     qputenv("PATH", QFile::encodeName(bin.path()));
     Launcher desktop;
     desktop.openerPatienceMs = 500;
-    SetLauncher(&desktop);
     {
+      const SystemCommands onTheDesktop(desktop);
       DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
-      StartExplorer(&owner);
-      OpenMakerWebsite(&owner);
+      onTheDesktop.startExplorer(&owner);
+      onTheDesktop.openMakerWebsite(&owner);
       QTest::qWait(20);
       QCOMPARE(answerer.captions, boxes);
     }
-    SetLauncher(&launcher);
     qputenv("PATH", path);
     const auto logged = [&] {
       QFile file(log);

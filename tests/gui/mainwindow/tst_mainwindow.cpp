@@ -46,6 +46,7 @@
 #include "aboutbox/Unit1.h"
 #include "app/AppWindows.h"
 #include "app/TerminationSignals.h"
+#include "desktop/SystemCommands.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Counters.h"
 #include "mainwindow/Main.h"
@@ -160,6 +161,7 @@ class MainWindowTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> settingsHome_;
   std::unique_ptr<QTemporaryDir> tree_;
+  DesktopSeams seams_;  // the window's, from the next openWindow()
 
   TMWMain& window() { return *MWMain; }
   QString treePath(const QString& relative = {}) const {
@@ -187,7 +189,7 @@ class MainWindowTest : public QObject {
   }
 
   void openWindow() {
-    CreateApplicationWindows();
+    CreateApplicationWindows(seams_);
     window().show();
     window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window()));
@@ -227,20 +229,19 @@ class MainWindowTest : public QObject {
     settingsHome_ = std::make_unique<QTemporaryDir>();
     tree_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome_->path()));
-    resetDesktopSeams();
+    seams_ = {};
     // The machine's own drives are not the test's business: "/" and the temporary tree.
     const std::string tree = treeDir();
-    desktopSeams().drives = [tree] {
+    seams_.drives = [tree] {
       return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed},
                                           {tree, "Stick", mosswick::DriveKind::Removable}};
     };
-    desktopSeams().fixedDiskRoots = [] { return std::vector<std::string>{}; };
-    desktopSeams().chooseFolder = [](QWidget*, const QString&) { return QString(); };
+    seams_.fixedDiskRoots = [] { return std::vector<std::string>{}; };
+    seams_.chooseFolder = [](QWidget*, const QString&) { return QString(); };
   }
 
   void cleanup() {
     if (MWMain) DestroyApplicationWindows();
-    resetDesktopSeams();
   }
 
   void startUpState() {
@@ -414,7 +415,7 @@ class MainWindowTest : public QObject {
     makeFile("two/b.tmp");
     makeFile("two/c.tmp");
     const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
-    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    seams_.fixedDiskRoots = [roots] { return roots; };
     openWindow();
     TMWMain& w = window();
     const std::string startDir = w.StartDir;
@@ -443,7 +444,7 @@ class MainWindowTest : public QObject {
   void scanAllFixedDisksWithoutMatchStillEnablesDelete() {
     makeFile("one/keep.txt");
     const std::vector<std::string> roots{treeDir("one")};
-    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    seams_.fixedDiskRoots = [roots] { return roots; };
     openWindow();
     window().AlleFestplattenscannen1Click();
     QCOMPARE(rows(), 0);
@@ -455,7 +456,7 @@ class MainWindowTest : public QObject {
     makeFile("two/b.tmp");
     int asked = 0;
     const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
-    desktopSeams().fixedDiskRoots = [roots, &asked] {
+    seams_.fixedDiskRoots = [roots, &asked] {
       ++asked;
       return roots;
     };
@@ -472,9 +473,9 @@ class MainWindowTest : public QObject {
     makeFile("one/sub/x.tmp");
     makeFile("two/b.tmp");
     const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
-    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    seams_.fixedDiskRoots = [roots] { return roots; };
     FailingSelection failing;
-    desktopSeams().filterSelection = &failing;
+    seams_.filterSelection = &failing;
     openWindow();
     TMWMain& w = window();
     DialogAnswerer answerer({"ButtonOk"});
@@ -489,7 +490,7 @@ class MainWindowTest : public QObject {
     // Abort enables Scan again; the next good scan restores the rest.
     w.SpeedButtonAbortClick();
     QCOMPARE(buttonsOf(w), kAbortedWhileWalking);
-    desktopSeams().filterSelection = nullptr;
+    window().seams().filterSelection = nullptr;
     scanTree();
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
   }
@@ -498,7 +499,7 @@ class MainWindowTest : public QObject {
     makeFile("a.tmp");
     makeFile("sub/b.tmp");
     FailingSelection failing;
-    desktopSeams().filterSelection = &failing;
+    seams_.filterSelection = &failing;
     openWindow();
     TMWMain& w = window();
     focus(w.CheckBox1);
@@ -510,7 +511,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(rows(), 1);
     QCOMPARE(w.foundFiles().markedCount(), std::size_t(0));
     QCOMPARE(w.focusWidget(), w.CheckBox1);  // not moved to the list
-    desktopSeams().filterSelection = nullptr;
+    window().seams().filterSelection = nullptr;
     scanTree();
     QCOMPARE(rows(), 2);
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
@@ -528,7 +529,7 @@ class MainWindowTest : public QObject {
     makeFile("top.tmp");
     makeFile("Sub Dir/In.TMP");
     QString title;
-    desktopSeams().chooseFolder = [&](QWidget*, const QString& asked) {
+    seams_.chooseFolder = [&](QWidget*, const QString& asked) {
       title = asked;
       return chosen == "-" ? QString() : treePath(chosen);
     };
@@ -560,6 +561,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Label3D7->text(), "0");
     w.DriveCombo1->setCurrentIndex(0);
     QCOMPARE(w.StartDir, std::string("/"));
+  }
+
+  // The menu's desktop tools start through the launcher the window was given.
+  void desktopToolsStartThroughTheWindowsLauncher() {
+    struct RecordingLauncher : Launcher {
+      QStringList calls;
+      bool startDetached(const QString& program, const QStringList&) override {
+        calls << program;
+        return true;
+      }
+      bool openUrl(const QUrl& url) override {
+        calls << "open " + url.toString();
+        return true;
+      }
+    } launcher;
+    seams_.launcher = &launcher;
+    openWindow();
+    TMWMain& w = window();
+    DialogAnswerer answerer({});
+    w.Explorer1->trigger();
+    w.Scandisk1->trigger();
+    w.QuarnexWebsite1->trigger();
+    QCOMPARE(launcher.calls,
+             (QStringList{"open " + QUrl::fromLocalFile(QDir::currentPath()).toString(),
+                          "gnome-disks", "open " + QString(kMakerWebsite)}));
+    QVERIFY(answerer.captions.isEmpty());
   }
 
   void enterRunsScanFromAnyControl_data() {
@@ -636,11 +663,11 @@ class MainWindowTest : public QObject {
     makeFile("a.tmp");
     makeFile("b.tmp");
     int disksAsked = 0, foldersAsked = 0;
-    desktopSeams().fixedDiskRoots = [&] {
+    seams_.fixedDiskRoots = [&] {
       ++disksAsked;
       return std::vector<std::string>{};
     };
-    desktopSeams().chooseFolder = [&](QWidget*, const QString&) {
+    seams_.chooseFolder = [&](QWidget*, const QString&) {
       ++foldersAsked;
       return QString();
     };
@@ -1316,7 +1343,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, error);
     if (!stored.isEmpty()) writeSettings(stored);
     DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
-    CreateApplicationWindows();
+    CreateApplicationWindows(seams_);
     TMWMain& w = window();
     QCOMPARE(QRect(w.pos(), w.size()), geometry);
     if (error.isEmpty()) {
@@ -1544,7 +1571,7 @@ class MainWindowTest : public QObject {
              QString::fromUtf8("  1 Verzeichnis konnte nicht vollst\u00e4ndig gelesen werden"));
     // Scan all fixed disks sums its walks.
     const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
-    desktopSeams().fixedDiskRoots = [roots] { return roots; };
+    window().seams().fixedDiskRoots = [roots] { return roots; };
     withOneDescriptorLeft([&] { w.AlleFestplattenscannen1Click(); });
     QCOMPARE(w.StatusBar->text(), "  4 Verzeichnisse" + notRead);
     QCOMPARE(w.StatusBar->announcedText(), w.StatusBar->text());

@@ -85,6 +85,7 @@ class ScreenReaderTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> settingsHome_;
   std::unique_ptr<QTemporaryDir> tree_;
+  DesktopSeams seams_;  // the window's, from the next openWindow()
 
   TMWMain& window() { return *MWMain; }
   std::string treeDir() const { return QFile::encodeName(tree_->path() + '/').toStdString(); }
@@ -93,7 +94,7 @@ class ScreenReaderTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
   void openWindow() {
-    CreateApplicationWindows();
+    CreateApplicationWindows(seams_);
     window().show();
     window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window()));
@@ -123,19 +124,18 @@ class ScreenReaderTest : public QObject {
     settingsHome_ = std::make_unique<QTemporaryDir>();
     tree_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome_->path()));
-    resetDesktopSeams();
+    seams_ = {};
     const std::string tree = treeDir();
-    desktopSeams().drives = [tree] {
+    seams_.drives = [tree] {
       return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed},
                                           {tree, "Stick", mosswick::DriveKind::Removable}};
     };
-    desktopSeams().fixedDiskRoots = [] { return std::vector<std::string>{}; };
+    seams_.fixedDiskRoots = [] { return std::vector<std::string>{}; };
     heard().clear();
   }
 
   void cleanup() {
     if (MWMain) DestroyApplicationWindows();
-    resetDesktopSeams();
     heard().clear();
   }
 

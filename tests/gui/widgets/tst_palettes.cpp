@@ -244,6 +244,7 @@ class PalettesTest : public QObject {
   Q_OBJECT
 
  private:
+  DesktopSeams seams_;  // the main window's
   QStringList faults_;
   std::set<QString> kindsSeen_;
   int measured_ = 0;
@@ -299,7 +300,7 @@ class PalettesTest : public QObject {
   void initTestCase() {
     SetUpApplication(*qApp);
     // The machine's own drives are not the test's business.
-    desktopSeams().drives = [] {
+    seams_.drives = [] {
       return std::vector<mosswick::Drive>{{"/", "System", mosswick::DriveKind::Fixed}};
     };
   }
@@ -316,7 +317,7 @@ class PalettesTest : public QObject {
     kindsSeen_.clear();
     measured_ = 0;
 
-    CreateApplicationWindows();
+    CreateApplicationWindows(seams_);
     TMWMain& w = *MWMain;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -22,6 +22,7 @@ class SharpPicturesTest : public QObject {
   Q_OBJECT
 
  private:
+  DesktopSeams seams_;  // the main window's
   QStringList faults_;
   int pictures_ = 0;
 
@@ -87,14 +88,14 @@ class SharpPicturesTest : public QObject {
  private slots:
   void initTestCase() {
     SetUpApplication(*qApp);
-    desktopSeams().drives = [] {
+    seams_.drives = [] {
       return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed},
                                           {"/media/stick/", "", mosswick::DriveKind::Removable}};
     };
   }
 
   void picturesAtLeastAsLargeAsTheirDevicePixels() {
-    CreateApplicationWindows();
+    CreateApplicationWindows(seams_);
     MWMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(MWMain));
     QCOMPARE(MWMain->devicePixelRatioF(), 2.0);
