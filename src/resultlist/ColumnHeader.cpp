@@ -1,18 +1,38 @@
 #include "resultlist/ColumnHeader.h"
 
-#include <QStandardItemModel>
+#include <QPointer>
 
 #include "resultlist/accessibility/FoundFilesAccessible.h"
 #include "widgets/UiFonts.h"
 
-ColumnHeader::ColumnHeader(QWidget* parent)
-    : QHeaderView(Qt::Horizontal, parent), captions_(new QStandardItemModel(0, 4, this)) {
+namespace {
+
+// The list's columns without its rows: a header over the list's model itself would be told of
+// every row that comes or goes, and pass each on to a screen reader.
+class ColumnsOnly : public QAbstractTableModel {
+ public:
+  ColumnsOnly(QAbstractItemModel* list, QObject* parent)
+      : QAbstractTableModel(parent), list_(list) {}
+
+  int rowCount(const QModelIndex&) const override { return 0; }
+  int columnCount(const QModelIndex& parent) const override {
+    return list_ && !parent.isValid() ? list_->columnCount() : 0;
+  }
+  QVariant data(const QModelIndex&, int) const override { return {}; }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    return list_ ? list_->headerData(section, orientation, role) : QVariant();
+  }
+
+ private:
+  QPointer<QAbstractItemModel> list_;
+};
+
+}  // namespace
+
+ColumnHeader::ColumnHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
   // Before anything asks for this header's interface.
   installResultListAccessibility();
   setObjectName("HeaderLBFound");
-  captions_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Pfad"),
-                                        QStringLiteral("Größe"), QStringLiteral("Datum")});
-  setModel(captions_);
   setFixedHeight(kHeight);
   setSectionsClickable(false);
   setSectionsMovable(false);
@@ -24,7 +44,10 @@ ColumnHeader::ColumnHeader(QWidget* parent)
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   setFont(ClassicUiFont(11));
+}
 
+void ColumnHeader::showColumnsOf(QAbstractItemModel* list) {
+  setModel(new ColumnsOnly(list, this));
   ResetColumnWidths();
 }
 
