@@ -1,5 +1,6 @@
 #include "resultlist/ColumnHeader.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include "resultlist/accessibility/FoundFilesAccessible.h"
@@ -20,11 +21,25 @@ class ColumnsOnly : public QAbstractTableModel {
   }
   QVariant data(const QModelIndex&, int) const override { return {}; }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && captionsSet_.contains(section))
+      return captionsSet_.value(section);
     return list_ ? list_->headerData(section, orientation, role) : QVariant();
+  }
+  // A caption set on the header itself, as a test of its contrast sets one, stands in for the
+  // model's.
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& caption,
+                     int role) override {
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || orientation != Qt::Horizontal ||
+        section < 0 || section >= columnCount(QModelIndex()))
+      return false;
+    captionsSet_.insert(section, caption);
+    emit headerDataChanged(orientation, section, section);
+    return true;
   }
 
  private:
   QPointer<QAbstractItemModel> list_;
+  QHash<int, QVariant> captionsSet_;
 };
 
 }  // namespace
