@@ -1,6 +1,9 @@
 #include "resultlist/FoundFilesModel.h"
 
+#include <string>
+
 #include "text/AsciiCase.h"
+#include "text/FileTime.h"
 #include "widgets/UiText.h"
 
 QString listText(std::string_view bytes) {
@@ -13,9 +16,55 @@ QString listText(std::string_view bytes) {
   return text;
 }
 
+namespace {
+
+// The picture with every year of three or more digits written with two.
+std::string twoDigitYearPicture(std::string_view picture) {
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    const char c = picture[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c != 'y') {
+      out += c;
+      continue;
+    }
+    std::size_t run = 0;
+    while (i + run < picture.size() && picture[i + run] == 'y') ++run;
+    out += run >= 3 ? std::string("yy") : std::string(run, 'y');
+    i += run - 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+QString sizeWithUnit(std::int64_t bytes, const mosswick::DateTimeFormats& formats) {
+  return QString::fromStdString(mosswick::SizeWithUnit(bytes, formats));
+}
+
+QString dateWithoutTime(std::int64_t mtime, const mosswick::DateTimeFormats& formats,
+                        bool twoDigitYear) {
+  const std::string picture =
+      twoDigitYear ? twoDigitYearPicture(formats.shortDate) : formats.shortDate;
+  return listText(mosswick::FormatDateTimePicture(mosswick::LocalDateTime(mtime), picture));
+}
+
+QString entryToolTip(const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
+  // Rich text, so that a name that looks like markup is shown as it is; one line per column.
+  QString tip = QStringLiteral("<p style='white-space:pre'>");
+  for (const FoundFileColumn& column : kFoundFileColumns) {
+    if (&column != &kFoundFileColumns.front()) tip += QStringLiteral("<br>");
+    const QString line = QString::fromUtf8(column.caption) + QStringLiteral(": ") +
+                         column.value(entry, formats) + QString::fromUtf8(column.toolTipUnit);
+    tip += line.toHtmlEscaped();
+  }
+  return tip + QStringLiteral("</p>");
+}
+
 FoundFilesModel::FoundFilesModel(mosswick::FoundFileList& list,
                                  const mosswick::DateTimeFormats& formats, QObject* parent)
-    : QAbstractListModel(parent), list_(list), formats_(formats) {
+    : QAbstractTableModel(parent), list_(list), formats_(formats) {
   list_.setObserver(this);
 }
 
@@ -23,8 +72,16 @@ FoundFilesModel::~FoundFilesModel() {
   list_.setObserver(nullptr);
 }
 
+QModelIndex FoundFilesModel::index(int row, int column, const QModelIndex& parent) const {
+  return QAbstractTableModel::index(row, column, parent);
+}
+
 int FoundFilesModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(announced_);
+}
+
+int FoundFilesModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(kFoundFileColumns.size());
 }
 
 std::optional<mosswick::FoundFile> FoundFilesModel::entry(int row) const {
@@ -32,28 +89,43 @@ std::optional<mosswick::FoundFile> FoundFilesModel::entry(int row) const {
   return list_.at(static_cast<std::size_t>(row));
 }
 
-QString entryToolTip(const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
-  const QString lines[] = {
-      QStringLiteral("Name: ") + listText(entry.name()),
-      QStringLiteral("Pfad: ") + listText(entry.directory()),
-      QString::fromUtf8("Größe: ") + listText(mosswick::FormatThousands(entry.size, formats)) +
-          QStringLiteral(" Bytes"),
-      QStringLiteral("Datum: ") + listText(mosswick::DateField(entry.mtime, formats))};
-  // Rich text, so that a name that looks like markup is shown as it is; one line per field.
-  QString tip = QStringLiteral("<p style='white-space:pre'>");
-  for (const QString& line : lines) {
-    if (&line != &lines[0]) tip += QStringLiteral("<br>");
-    tip += line.toHtmlEscaped();
-  }
-  return tip + QStringLiteral("</p>");
+int FoundFilesModel::rowOfSerial(std::uint64_t serial) const {
+  const std::size_t index = list_.lowerBoundSerial(serial);
+  if (index >= announced_ || index >= list_.size() || list_.at(index).serial != serial) return -1;
+  return static_cast<int>(index);
 }
 
 QVariant FoundFilesModel::data(const QModelIndex& index, int role) const {
-  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
+  if (!index.isValid() || index.model() != this) return {};
+  const FoundFileColumn& column = kFoundFileColumns[static_cast<std::size_t>(index.column())];
+  if (role == Qt::TextAlignmentRole) return column.alignment.toInt();
+  if (role == MarkedRole) {
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < list_.size() && list_.isMarked(row);
+  }
+  const bool known = role == Qt::DisplayRole || role == Qt::AccessibleTextRole ||
+                     role == Qt::ToolTipRole || role == ShorterFormsRole || role == SerialRole;
+  if (!known) return {};
   const std::optional<mosswick::FoundFile> found = entry(index.row());
   if (!found) return {};
-  if (role == Qt::ToolTipRole) return entryToolTip(*found, formats_);
-  return listText(found->name());
+  switch (role) {
+    case Qt::ToolTipRole:
+      return entryToolTip(*found, formats_);
+    case ShorterFormsRole:
+      return column.shorterForms ? QVariant(column.shorterForms(*found, formats_)) : QVariant();
+    case SerialRole:
+      return QVariant::fromValue<quint64>(found->serial);
+    default:
+      return column.value(*found, formats_);
+  }
+}
+
+QVariant FoundFilesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  const FoundFileColumn& column = kFoundFileColumns[static_cast<std::size_t>(section)];
+  if (role == Qt::DisplayRole) return QString::fromUtf8(column.caption);
+  if (role == InsetRole) return QVariant::fromValue(column.inset);
+  return {};
 }
 
 Qt::ItemFlags FoundFilesModel::flags(const QModelIndex& index) const {

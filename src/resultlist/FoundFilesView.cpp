@@ -14,9 +14,9 @@
 #include <cstdlib>
 
 #include "resultlist/ColumnHeader.h"
+#include "resultlist/FoundFileMarks.h"
 #include "resultlist/FoundFilesDelegate.h"
 #include "resultlist/FoundFilesModel.h"
-#include "resultlist/accessibility/FoundFilesAccessible.h"
 #include "widgets/UiColours.h"
 #include "widgets/UiFonts.h"
 
@@ -47,8 +47,13 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
   setDragEnabled(false);
   setDragDropMode(QAbstractItemView::NoDragDrop);
 
+  header->showColumnsOf(model_);
   setItemDelegate(new FoundFilesDelegate(header, this));
   setModel(model_);
+  // The marks are the selection.
+  QItemSelectionModel* defaultSelection = selectionModel();
+  setSelectionModel(new FoundFileMarks(model_, this));
+  delete defaultSelection;
   // The scroll range follows the row count at once, not only at the next layout pass.
   for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(model_, rowsChanged, this, &FoundFilesView::updateGeometries);
@@ -229,31 +234,19 @@ void FoundFilesView::paintEvent(QPaintEvent* event) {
   const QStyle::State baseState = option.state;
   const QModelIndex current = currentIndex();
   const bool focused = hasFocus();
-  const QItemSelectionModel* selection = selectionModel();
   for (int row = first; row <= last; ++row) {
     const QModelIndex index = model_->index(row);
     option.rect = QRect(0, (row - topRow()) * kRowHeight, viewport()->width(), kRowHeight);
     option.state = baseState;
-    if (selection->isSelected(index)) option.state |= QStyle::State_Selected;
+    if (index.data(FoundFilesModel::MarkedRole).toBool()) option.state |= QStyle::State_Selected;
     if (focused && index == current) option.state |= QStyle::State_HasFocus;
     delegate->paint(&painter, option, index);
-  }
-}
-
-void FoundFilesView::markRanges(const QItemSelection& ranges, bool marked) {
-  const std::size_t count = list_.size();
-  for (const QItemSelectionRange& range : ranges) {
-    const std::size_t top = static_cast<std::size_t>(std::max(range.top(), 0));
-    const std::size_t bottom = std::min(static_cast<std::size_t>(range.bottom() + 1), count);
-    list_.setMarkedRange(top, bottom, marked);
   }
 }
 
 void FoundFilesView::selectionChanged(const QItemSelection& selected,
                                       const QItemSelection& deselected) {
   QAbstractItemView::selectionChanged(selected, deselected);
-  markRanges(deselected, false);
-  markRanges(selected, true);
   // Removing and clearing are the program's changes; their callers update the counters.
   if (model_->changingRows()) return;
   emit marksChanged();
@@ -273,12 +266,12 @@ void FoundFilesView::announceMarks(const QItemSelection& ranges, QAccessible::Ev
     QAccessible::updateAccessibility(&within);
     return;
   }
-  constexpr int kColumns = FoundFilesTableAccessible::kColumns;
+  const int columns = model_->columnCount();
   for (const QItemSelectionRange& range : ranges)
     for (int row = range.top(); row <= range.bottom() && row < rowCount(); ++row)
-      for (int column = 0; column < kColumns; ++column) {
+      for (int column = 0; column < columns; ++column) {
         QAccessibleEvent event(this, change);
-        event.setChild(row * kColumns + column);
+        event.setChild(row * columns + column);
         QAccessible::updateAccessibility(&event);
       }
 }
@@ -288,7 +281,7 @@ void FoundFilesView::announceCaret() {
   const QModelIndex current = currentIndex();
   if (!current.isValid() || !hasFocus() || !QAccessible::isActive()) return;
   QAccessibleEvent event(this, QAccessible::Focus);
-  event.setChild(current.row() * FoundFilesTableAccessible::kColumns);
+  event.setChild(current.row() * model_->columnCount());
   QAccessible::updateAccessibility(&event);
 }
 
@@ -365,7 +358,7 @@ void FoundFilesView::mousePressEvent(QMouseEvent* event) {
   const bool shift = keys & Qt::ShiftModifier;
   const bool ctrl = keys & Qt::ControlModifier;
   pressPos_ = event->position().toPoint();
-  if (selectionModel()->isSelected(index)) {
+  if (index.data(FoundFilesModel::MarkedRole).toBool()) {
     // A marked entry: the marking stays and a drag is pending, unless Shift is held without
     // Ctrl. Ctrl's toggle waits for the release, when no drag came of the press.
     pendingDrag_ = !shift || ctrl;

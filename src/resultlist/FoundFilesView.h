@@ -1,6 +1,6 @@
 #pragma once
-// The result list: one row per found file, marks kept in the engine's list in step with the
-// selection, drag of the marked entries towards the waste bin.
+// The result list: one row per found file, its marks those of the engine's list (FoundFileMarks),
+// drag of the marked entries towards the waste bin.
 //
 // Rows have one fixed height and sit at positions computed from their number, so the view keeps
 // nothing per row: a million rows insert, scroll and go away one by one without any layout pass
@@ -78,7 +78,6 @@ class FoundFilesView : public QAbstractItemView {
   int topRow() const;
   int pageRows() const;  // rows that fit wholly into the viewport, at least one
   int rowAt(int y) const;
-  void markRanges(const QItemSelection& ranges, bool marked);
   void announceMarks(const QItemSelection& ranges, QAccessible::Event change);
   void announceCaret();
 

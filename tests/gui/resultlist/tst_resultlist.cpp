@@ -30,7 +30,6 @@
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/FoundFilesView.h"
 #include "widgets/UiColours.h"
-#include "widgets/UiFonts.h"
 
 using mosswick::FoundFileEntry;
 using mosswick::FoundFileList;
@@ -57,12 +56,6 @@ bool marksMatchSelection(ListFixture& f) {
     selected += isSelected;
   }
   return selected == f.list.markedCount();
-}
-
-QFont listFont() {
-  QFont font = ArialUiFont(11);
-  font.setBold(true);
-  return font;
 }
 
 // The formats of a locale as the program reads them; an empty locale name gives the German
@@ -222,8 +215,7 @@ class ResultListTest : public QObject {
     QCOMPARE(row.left(), 0);
     QCOMPARE(row.width(), f.view->viewport()->width());  // a row spans the list
     QCOMPARE(row.height(), 16);
-    const auto rects = foundFileRects(row, f.header->sectionSize(0), f.header->sectionSize(1),
-                                      f.header->sectionSize(2));
+    const QList<QRect> rects = FoundFilesDelegate::cellRects(row, *f.header);
     for (int i = 0; i < 4; ++i) {
       QCOMPARE(rects[i].left(), edges[2 * i]);
       QCOMPARE(rects[i].left() + rects[i].width(), edges[2 * i + 1]);
@@ -276,10 +268,67 @@ class ResultListTest : public QObject {
     QFETCH(qint64, size);
     QFETCH(qint64, mtime);
     QFETCH(QStringList, texts);
-    const auto entry = FoundFileEntry(directory.toStdString(), name.toStdString(), size, mtime);
-    const FoundFileCells cells = foundFileCells(entry, QRect(0, 0, 500, 16), 90, 160, 60,
-                                                mosswick::GermanFormats(), listFont());
-    QCOMPARE((QStringList{cells.texts[0], cells.texts[1], cells.texts[2], cells.texts[3]}), texts);
+    FoundFileList list;
+    const auto formats = mosswick::GermanFormats();
+    FoundFilesModel model(list, formats);
+    list.append(FoundFileEntry(directory.toStdString(), name.toStdString(), size, mtime));
+    model.syncAppended();
+    QStringList cells;
+    for (int column = 0; column < 4; ++column) cells << model.index(0, column).data().toString();
+    QCOMPARE(cells, texts);
+  }
+
+  // The model tells each column once, by role: the header's caption, the whole value a row
+  // and a screen reader show, the shorter whole forms of a value that is never cut, the
+  // alignment and the row's tool tip.
+  void modelTellsEachColumn_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QVariant>("shorterForms");  // none: the value is cut with "…" instead
+    QTest::addColumn<int>("alignment");
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    QTest::newRow("name") << 0 << "Name"
+                          << "report.tmp" << QVariant() << left;
+    QTest::newRow("directory") << 1 << "Pfad"
+                               << "/home/ann/" << QVariant() << left;
+    QTest::newRow("size") << 2 << "Größe"
+                          << "3.221.225.472" << QVariant(QStringList{"3,0 GB"}) << right;
+    QTest::newRow("date") << 3 << "Datum"
+                          << "05.03.2024 14:05" << QVariant(QStringList{"05.03.2024", "05.03.24"})
+                          << right;
+  }
+  void modelTellsEachColumn() {
+    QFETCH(int, column);
+    QFETCH(QString, caption);
+    QFETCH(QString, whole);
+    QFETCH(QVariant, shorterForms);
+    QFETCH(int, alignment);
+    FoundFileList list;
+    const auto formats = mosswick::GermanFormats();
+    FoundFilesModel model(list, formats);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.append(FoundFileEntry("/Home/Ann/", "Report.TMP", 3221225472, 1709647538));
+    model.syncAppended();
+
+    QCOMPARE(model.columnCount(), 4);
+    QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), caption);
+    const QModelIndex cell = model.index(0, column);
+    QCOMPARE(cell.data().toString(), whole);
+    QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), whole);
+    QCOMPARE(cell.data(FoundFilesModel::ShorterFormsRole), shorterForms);
+    QCOMPARE(cell.data(Qt::TextAlignmentRole).toInt(), alignment);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), entryToolTip(list.at(0), formats));
+  }
+
+  // The header shows the model's columns: a section for each, captioned by the model.
+  void headerShowsTheModelsColumns() {
+    ListFixture f(500);
+    QCOMPARE(f.header->count(), f.model().columnCount());
+    for (int column = 0; column < f.model().columnCount(); ++column)
+      QCOMPARE(f.header->model()->headerData(column, Qt::Horizontal),
+               f.model().headerData(column, Qt::Horizontal));
   }
 
   // A size in the unit in which its figure is at least 1 and below 1024, one decimal, in the
@@ -409,8 +458,7 @@ class ResultListTest : public QObject {
       if (row.contains(text.box.center().toPoint())) fields << text;
     std::sort(fields.begin(), fields.end(),
               [](const DrawnText& a, const DrawnText& b) { return a.box.left() < b.box.left(); });
-    const auto rects = foundFileRects(row, f.header->sectionSize(0), f.header->sectionSize(1),
-                                      f.header->sectionSize(2));
+    const QList<QRect> rects = FoundFilesDelegate::cellRects(row, *f.header);
     const QString ellipsis(QChar(0x2026));
     QStringList shown(4);
     for (int i = 0; i < fields.size(); ++i) {
@@ -423,7 +471,8 @@ class ResultListTest : public QObject {
       const bool right = field >= 2;
       const QRect& cell = rects[field];
       const qreal end = std::min(cell.left() + cell.width(), listWidth);
-      QVERIFY2(text.box.left() >= cell.left() + (right ? FoundFileCells::kGap : 0) - 0.01 &&
+      QVERIFY2(text.box.left() >=
+                       cell.left() + (right ? FoundFilesDelegate::kRightAlignedGap : 0) - 0.01 &&
                    text.box.right() <= end + 0.01,
                qPrintable(QString("'%1' at %2..%3 outside %4..%5")
                               .arg(text.text)
@@ -754,6 +803,28 @@ class ResultListTest : public QObject {
     QCOMPARE(changes.size(), 0);
     appendNamed(f.list, 0, 2);
     f.model().syncAppended();
+    QVERIFY(marksMatchSelection(f));
+  }
+
+  // A mark lives in the record: an entry the list holds marked shows as marked when its row
+  // arrives, and a Ctrl click unmarks the record.
+  void entriesArrivingMarkedShowAsMarked() {
+    ListFixture f;
+    FoundFileEntry marked("/d/", "b", 20);
+    marked.marked = true;
+    f.list.append(FoundFileEntry("/d/", "a", 10));
+    f.list.append(marked);
+    f.list.append(FoundFileEntry("/d/", "c", 30));
+    f.model().syncAppended();
+    QCOMPARE(f.list.markedCount(), 1u);
+    QVERIFY(marksMatchSelection(f));
+
+    f.click(1, Qt::ControlModifier);
+    QCOMPARE(f.list.markedCount(), 0u);
+    QVERIFY(marksMatchSelection(f));
+    f.click(2, Qt::ShiftModifier);
+    QCOMPARE(f.list.markedCount(), 2u);
+    QVERIFY(f.list.isMarked(1) && f.list.isMarked(2));
     QVERIFY(marksMatchSelection(f));
   }
 

@@ -14,7 +14,7 @@
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/FoundFilesView.h"
-#include "resultlist/accessibility/FoundFilesAccessible.h"
+#include "resultlist/accessibility/FoundFilesTableAccessible.h"
 
 using mosswick::FoundFileEntry;
 using mosswick::FoundFileList;
