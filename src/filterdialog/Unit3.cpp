@@ -255,20 +255,20 @@ void TForm3::connectButtons() {
   }
 }
 
-// Each catalogue row has its box on its page, with the catalogue's caption and default; a design
-// that disagrees is a fault of the build, not something a user can cause.
+// The form gives each filter its box's place on its page; caption and first state come from the
+// catalogue, so they are told once.
 void TForm3::bindFilters() {
   for (std::size_t row = 0; row < kFilterCount; ++row) {
     const mosswick::FilterDefinition& filter = FilterCatalogue()[row];
     const auto page = static_cast<std::size_t>(
         std::find(kFilterPages.begin(), kFilterPages.end(), std::string_view(filter.page)) -
         kFilterPages.begin());
-    auto* box = findChild<QCheckBox*>(QLatin1String(filter.checkBox));
-    if (!box || page >= kFilterPages.size() ||
-        !PageControl1->widget(static_cast<int>(page))->isAncestorOf(box) ||
-        box->text() != uiText(filter.caption) || box->isChecked() != filter.defaultOn) {
-      throw std::logic_error(std::string("filter box not as designed: ") + filter.checkBox);
-    }
+    auto* box = PageControl1->widget(static_cast<int>(page))
+                    ->findChild<QCheckBox*>(QLatin1String(filter.checkBox));
+    // Only a form edited apart from the catalogue lacks it; the dialog's test names the box.
+    if (!box) throw std::logic_error(std::string("no box on its page for ") + filter.checkBox);
+    box->setText(uiText(filter.caption));
+    box->setChecked(filter.defaultOn);
     keepCaptionWhole(box);
     connect(box, &QCheckBox::toggled, this, [this] { ++revision_; });
     rows_[row] = box;

@@ -15,7 +15,8 @@
 class QCheckBox;
 class QLineEdit;
 
-// The controls and their places are designed in Unit3.ui; each is a member named like its control.
+// The controls, their places and faces are designed in Unit3.ui, each a member named like its
+// control; the filter boxes take their captions and defaults from the catalogue.
 class TForm3 : public QDialog, public mosswick::FilterSelection, public Ui::TForm3 {
   Q_OBJECT
  public:
@@ -69,8 +70,9 @@ class TForm3 : public QDialog, public mosswick::FilterSelection, public Ui::TFor
   void setPage(int page, bool checked);
   void setGlobalSet(bool checked);
 
-  std::vector<QCheckBox*> rows_;                      // in catalogue order
-  std::array<std::vector<QCheckBox*>, 8> pageBoxes_;  // in catalogue order
+  std::vector<QCheckBox*> rows_;  // in catalogue order
+  // Each page's boxes, in catalogue order.
+  std::array<std::vector<QCheckBox*>, mosswick::kFilterPages.size()> pageBoxes_;
   std::array<QLineEdit*, 10> edits_{};
   std::uint64_t revision_ = 1;
   bool placed_ = false;

@@ -60,7 +60,7 @@ void FileMatcher::compile(const FilterSelection& selection) {
   for (std::size_t row = 0; row < catalogue.size(); ++row) {
     if (!selection.isChecked(row)) continue;
     const FilterDefinition& filter = catalogue[row];
-    const auto entry = static_cast<std::uint8_t>(row);
+    const auto entry = static_cast<FilterRow>(row);
     switch (filter.kind) {
       case FilterKind::Extension:
       case FilterKind::User: {

@@ -25,9 +25,9 @@ class FoundFileList;
 
 // The rows (test order) of the filters one file passes.
 struct MatchedRows {
-  std::array<std::uint8_t, kFilterCount> rows;
+  std::array<FilterRow, kFilterCount> rows;
   std::size_t count = 0;
-  void add(std::size_t row) { rows[count++] = static_cast<std::uint8_t>(row); }
+  void add(std::size_t row) { rows[count++] = static_cast<FilterRow>(row); }
 };
 
 // The enabled filters compiled into lookups. refresh() is cheap enough to call for every file:
@@ -99,8 +99,7 @@ class FileMatcher {
       return std::hash<std::string_view>{}(text);
     }
   };
-  using RowMap =
-      std::unordered_map<std::string, std::vector<std::uint8_t>, TextHash, std::equal_to<>>;
+  using RowMap = std::unordered_map<std::string, std::vector<FilterRow>, TextHash, std::equal_to<>>;
 
   // Extensions of up to eight bytes, packed into a number, in a small open-addressed table:
   // nearly every extension a walk meets is looked up without hashing a string.
@@ -109,15 +108,15 @@ class FileMatcher {
     std::uint32_t rows = 0;  // index into packedRows_ + 1; 0 = empty slot
   };
   static bool PackedExtensionOfLongName(std::string_view name, std::uint64_t& packed);
-  static void addRows(const std::vector<std::uint8_t>* rows, MatchedRows& out) {
+  static void addRows(const std::vector<FilterRow>* rows, MatchedRows& out) {
     if (rows)
-      for (std::uint8_t row : *rows) out.add(row);
+      for (FilterRow row : *rows) out.add(row);
   }
   void matchLongExtension(std::string_view name, MatchedRows& out);
   void matchWholeName(std::string_view name, MatchedRows& out) const;
   void compile(const FilterSelection& selection);
   void buildPackedTable();
-  const std::vector<std::uint8_t>* findPacked(std::uint64_t packed) const {
+  const std::vector<FilterRow>* findPacked(std::uint64_t packed) const {
     const std::size_t mask = packedTable_.size() - 1;
     for (std::size_t slot = slotOf(packed);; slot = (slot + 1) & mask) {
       const PackedSlot& entry = packedTable_[slot];
@@ -129,7 +128,7 @@ class FileMatcher {
     return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> packedShift_);
   }
 
-  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> packedRows_;
+  std::vector<std::pair<std::uint64_t, std::vector<FilterRow>>> packedRows_;
   std::vector<PackedSlot> packedTable_;
   unsigned packedShift_ = 60;
 
@@ -140,7 +139,7 @@ class FileMatcher {
   RowMap byName_;
   std::size_t longestExtension_ = 0;
   std::uint64_t nameLengths_ = 0;  // bit n: a name key of length n (63 stands for 63 and more)
-  std::vector<std::pair<std::uint8_t, SizeRule>> sizeRows_;
+  std::vector<std::pair<FilterRow, SizeRule>> sizeRows_;
   std::string extension_;  // scratch, kept to avoid allocating per file
 };
 

@@ -209,6 +209,19 @@ constexpr std::array<FilterDefinition, kFilterCount> kCatalogue{{
      false},
 }};
 
+// A row left out while the count grew, or a misspelt page, fails the build instead of leaving
+// a filter without its box in the dialog.
+constexpr bool EveryRowIsOnAPage() {
+  for (const FilterDefinition& filter : kCatalogue) {
+    if (filter.checkBox == nullptr || filter.page == nullptr) return false;
+    bool known = false;
+    for (const char* page : kFilterPages) known = known || std::string_view(page) == filter.page;
+    if (!known) return false;
+  }
+  return true;
+}
+static_assert(EveryRowIsOnAPage(), "a catalogue row is empty or names no page");
+
 }  // namespace
 
 std::span<const FilterDefinition> FilterCatalogue() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@ enum class SizeRule {
   Empty,         // CheckBox100: size < 1
 };
 
+// The dialog's form holds only each box's place; it shows the caption and default given here.
 struct FilterDefinition {
   const char* checkBox;  // the dialog's control name
   const char* page;      // caption of the dialog page that shows it
@@ -29,11 +31,16 @@ struct FilterDefinition {
   FilterKind kind;
   const char* key;  // upper-case extension with its dot, or the whole name; "" for size/user
   SizeRule sizeRule;
-  int userField;  // 1..10 for Edit1..Edit10, else 0
-  bool defaultOn;
+  int userField;   // 1..10 for Edit1..Edit10, else 0
+  bool defaultOn;  // the box's state when the dialog is made
 };
 
 inline constexpr std::size_t kFilterCount = 132;
+
+// A filter's row as files are matched: one byte, so the catalogue may not outgrow it.
+using FilterRow = std::uint8_t;
+static_assert(kFilterCount - 1 <= std::numeric_limits<FilterRow>::max(),
+              "more filters than a FilterRow can number");
 
 inline constexpr std::array<const char*, 8> kFilterPages{
     "Temporal 1",   "Temporal 2", "Multimedia 1", "Multimedia 2",

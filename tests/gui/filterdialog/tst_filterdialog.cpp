@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@
 #include "scan/FoundFiles.h"
 #include "scan/WalkHost.h"
 #include "settings/SettingsStore.h"
+#include "ui_Unit3.h"
 
 using mosswick::FilterCatalogue;
 using mosswick::FilterKind;
@@ -188,6 +190,29 @@ class FilterDialogTest : public QObject {
     QCOMPARE(form.Edit1->font().pointSize(), 10);
     QCOMPARE(form.Edit1->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(form.Edit1->palette().color(QPalette::Text), QColor(Qt::white));
+  }
+
+  // The form gives each filter box its place on its page and nothing else: caption and default
+  // are the catalogue's alone, and the form holds no box the catalogue lacks.
+  void theFormHoldsOnlyTheFilterBoxesPlaces() {
+    QDialog dialog;
+    Ui::TForm3 form;
+    form.setupUi(&dialog);
+    std::set<QCheckBox*> filterBoxes;
+    for (const auto& filter : FilterCatalogue()) {
+      const int page = static_cast<int>(
+          std::find(kFilterPages.begin(), kFilterPages.end(), std::string_view(filter.page)) -
+          kFilterPages.begin());
+      auto* box = form.PageControl1->widget(page)->findChild<QCheckBox*>(filter.checkBox);
+      QVERIFY2(box, filter.checkBox);
+      QVERIFY2(box->text().isEmpty(), filter.checkBox);
+      QVERIFY2(!box->isChecked(), filter.checkBox);
+      filterBoxes.insert(box);
+    }
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+      QVERIFY2(filterBoxes.count(box) || box == form.CheckBoxRecurseSubDirs,
+               qPrintable(box->objectName()));
+    }
   }
 
   // The eight tabs wrap into rows; a click picks a page and brings its row next to the pages.
