@@ -17,6 +17,7 @@
 
 #include "aboutbox/Unit1.h"
 #include "desktop/SystemCommands.h"
+#include "desktop/WindowActivation.h"
 #include "filterdialog/Unit3.h"
 #include "mainwindow/Counters.h"
 #include "mainwindow/KeyPreview.h"
@@ -302,6 +303,7 @@ void TMWMain::SpeedButtonStartClick() {
     ScanDirectory(StartDir);
     finishScanCommand();
     ShowScanEndStatus();
+    ReclaimLostActivation(this);
     ListBoxFoundFiles->setFocus();
     // The list gets an Up key: on a fresh list its first entry becomes marked.
     if (found_.markedCount() == 0) ListBoxFoundFiles->markCaretEntry();
@@ -344,6 +346,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
 void TMWMain::SpeedButton3Click() {
   guarded([&] {
     const QString chosen = seams_.chooseFolder(this, uiText(kFolderBrowserTitle));
+    ReclaimLostActivation(this);
     if (!chosen.isEmpty()) StartDir = QFile::encodeName(chosen).toStdString();
     if (StartDir.empty() || StartDir.back() != '/') StartDir += '/';
     if (!chosen.isEmpty()) SpeedButtonStartClick();

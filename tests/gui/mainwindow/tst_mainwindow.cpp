@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -549,6 +550,32 @@ class MainWindowTest : public QObject {
       QCOMPARE(rows(), 2);
       QCOMPARE(w.Label3D7->text(), "2");
     }
+  }
+
+  // With a screen reader holding events back, the main window's activation can come while the
+  // folder dialog still blocks it and be dropped: the platform's focus is on the main window,
+  // yet no window is active and no widget has the focus. After the dialog and after the scan
+  // the window is active and the list has the focus all the same.
+  void focusComesBackAfterTheFolderDialogWhereItsActivationWasDropped() {
+    makeFile("Sub Dir/In.TMP");
+    bool focusBack = false;
+    seams_.chooseFolder = [&](QWidget* parent, const QString&) {
+      QDialog dialog(parent);
+      QTimer::singleShot(0, &dialog, &QDialog::accept);
+      dialog.exec();
+      parent->window()->windowHandle()->requestActivate();
+      focusBack = QTest::qWaitFor(
+          [&] { return QGuiApplication::focusWindow() == parent->window()->windowHandle(); });
+      QApplication::setActiveWindow(nullptr);  // what the dropped activation leaves
+      return treePath("Sub Dir");
+    };
+    openWindow();
+    TMWMain& w = window();
+    w.SpeedButton3->click();
+    QVERIFY(focusBack);
+    QCOMPARE(listedNames(), QStringList{"In.TMP"});
+    QCOMPARE(QApplication::activeWindow(), &w);
+    QCOMPARE(QApplication::focusWidget(), w.ListBoxFoundFiles);
   }
 
   void driveChangeSetsStartDirAndScansNothing() {
