@@ -24,10 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "posix/DirectoryHandle.h"
 #include "posix/FileIdentity.h"
-#include "scan/DirectoryListing.h"
 #include "scan/FileMatching.h"
 #include "scan/FilterSelection.h"
+#include "scan/WalkRules.h"
 
 namespace mosswick {
 
@@ -214,7 +215,7 @@ void ReadAhead::State::list(const std::string& key, const std::string& relative,
         type = DT_DIR;
       }
       if (type == DT_DIR) {
-        if (HiddenByName(name)) continue;
+        if (!MayEnterByName(name)) continue;
         std::string childKey = key;
         AppendOrdinal(childKey, ordinal++);
         std::string childPath = relative;
