@@ -50,14 +50,15 @@ std::size_t LowerBound(const FoundFileList& list, std::size_t hint, std::uint64_
 }
 
 // Where the entry with this serial stands now, or kNone if it has left the list.
-std::size_t Find(const FoundFileList& list, std::size_t hint, std::uint64_t serial) {
+std::size_t IndexOfSerial(const FoundFileList& list, std::size_t hint, std::uint64_t serial) {
   const std::size_t index = LowerBound(list, hint, serial);
   return index < list.size() && list.at(index).serial == serial ? index : kNone;
 }
 
 enum class Visit { Marked, All };
 
-void Run(FoundFileList& list, DeletionHost& host, Visit visit) {
+// One deletion run over the entries Visit names, from the last to the first.
+void DeleteEntries(FoundFileList& list, DeletionHost& host, Visit visit) {
   bool all = false;
   // The run visits entries below `bound` from the last to the first. Entries added while it runs
   // get higher serials, so a list refilled by a nested scan is never touched.
@@ -89,7 +90,7 @@ void Run(FoundFileList& list, DeletionHost& host, Visit visit) {
         all = true;
       }
       // The dialog ran its own message loop: the entry may have moved or gone.
-      index = Find(list, index, serial);
+      index = IndexOfSerial(list, index, serial);
       if (index == kNone) continue;
       hint = index;
     }
@@ -115,11 +116,11 @@ void DeleteMarkedFiles(FoundFileList& found, DeletionHost& host) {
     host.showDialog(NothingMarkedDialog());
     return;
   }
-  Run(found, host, Visit::Marked);
+  DeleteEntries(found, host, Visit::Marked);
 }
 
 void DeleteAllFiles(FoundFileList& found, DeletionHost& host) {
-  Run(found, host, Visit::All);
+  DeleteEntries(found, host, Visit::All);
 }
 
 }  // namespace mosswick

@@ -26,10 +26,11 @@
 #include <utility>
 #include <vector>
 
+#include "posix/DirectoryHandle.h"
 #include "posix/FileIdentity.h"
-#include "scan/DirectoryListing.h"
 #include "scan/FileMatching.h"
 #include "scan/FilterSelection.h"
+#include "scan/WalkRules.h"
 
 namespace mosswick {
 
@@ -327,7 +328,7 @@ void ReadAhead::State::list(const std::string& key, const std::string& relative,
         type = DT_DIR;
       }
       if (type == DT_DIR) {
-        if (HiddenByName(name)) continue;
+        if (!MayEnterByName(name)) continue;
         std::string childKey = ChildKey(key, ordinal++);
         std::string childPath = relative;
         childPath.append(name).push_back('/');

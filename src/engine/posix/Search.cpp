@@ -3,29 +3,30 @@
 #include <cerrno>
 #include <cstring>
 
-#include "scan/DirectoryListing.h"
+#include "posix/DirectoryHandle.h"
 #include "scan/SearchRec.h"
+#include "scan/WalkRules.h"
 #include "text/FileTime.h"
 
 namespace mosswick {
 
-namespace {
+struct OpenSearch {
+  DirectoryHandle dir;
+};
 
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+namespace {
 
 bool MaskTakesAll(std::string_view mask) {
   return mask == "*.*" || mask == "*";
 }
 
-// The attribute bits of one entry of dir: the walk's own decisions (StepFor, onOtherMount) as
-// bits. status receives the entry's own details (lstat), also for a link. False if it is gone.
+// The attribute bits of one entry of dir: the walk's own rules (WalkRules.h) as bits. status
+// receives the entry's own details (lstat), also for a link. False if it is gone.
 bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32_t& attributes,
                        EntryStatus& status) {
   if (!dir.status(name, status)) return false;
   attributes = 0;
-  if (HiddenByName(name) && !IsDotOrDotDot(name)) attributes |= faHidden;
+  if (HiddenByName(name)) attributes |= faHidden;
   bool writable = status.ownerWritable;
   const auto everyLink = [] { return true; };  // a search shows every link as what it is
   const WalkStep step = StepFor(dir, name, status.type, everyLink, &writable);
@@ -35,7 +36,7 @@ bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32
     if (dir.onOtherMount(status) && std::strcmp(name, "..") != 0) attributes |= faSysFile;
   } else if (step == WalkStep::Examine) {
     attributes |= faArchive;
-    if (dir.onOtherMount(status)) attributes |= faSysFile;  // a file bound in from elsewhere
+    if (StepFor(dir, status) == WalkStep::Pass) attributes |= faSysFile;  // bound in from elsewhere
   } else {
     attributes |= faSysFile;
   }
@@ -46,15 +47,16 @@ bool EntryAttributesOf(const DirectoryHandle& dir, const char* name, std::uint32
 }  // namespace
 
 int FindNextEntry(TSearchRec& entry) {
-  if (!entry.Search || !entry.Search->isOpen()) return EBADF;
+  if (!entry.Search || !entry.Search->dir.isOpen()) return EBADF;
+  DirectoryHandle& dir = entry.Search->dir;
   const char* name;
   std::size_t length;
   EntryType type;
-  while (entry.Search->next(name, length, type)) {
+  while (dir.next(name, length, type)) {
     if (!MaskTakesAll(entry.Mask) && ::fnmatch(entry.Mask.c_str(), name, 0) != 0) continue;
     std::uint32_t attributes;
     EntryStatus status;
-    if (!EntryAttributesOf(*entry.Search, name, attributes, status)) continue;  // gone
+    if (!EntryAttributesOf(dir, name, attributes, status)) continue;  // gone
     if (attributes & entry.ExcludedAttributes) continue;
     entry.EntryName.assign(name, length);
     entry.EntryAttributes = attributes;
@@ -65,7 +67,7 @@ int FindNextEntry(TSearchRec& entry) {
     entry.Inode = status.inode;
     return 0;
   }
-  const int failed = entry.Search->readError();
+  const int failed = dir.readError();
   return failed != 0 ? failed : ENOENT;
 }
 
@@ -75,8 +77,8 @@ int FindFirstEntry(const std::string& pathAndMask, std::uint32_t attributes, TSe
       slash == std::string::npos ? std::string(".") : pathAndMask.substr(0, slash + 1);
   entry.Mask = pathAndMask.substr(slash == std::string::npos ? 0 : slash + 1);
   entry.ExcludedAttributes = ~attributes & 0x1E;
-  entry.Search = std::make_shared<DirectoryHandle>();
-  const int error = entry.Search->openPath(directory);
+  entry.Search = std::make_shared<OpenSearch>();
+  const int error = entry.Search->dir.openPath(directory);
   if (error == 0) {
     const int found = FindNextEntry(entry);
     if (found == 0) return 0;

@@ -38,14 +38,14 @@ class ByteChunks {
   unsigned char* at(std::uint32_t offset) { return places().at(offset); }
   const unsigned char* at(std::uint32_t offset) const { return Places(chunks_.data()).at(offset); }
 
-  // Where the next item goes when it takes at most `most` bytes; `offset` is set to its offset.
-  // commit() then tells how many were written.
-  unsigned char* room(std::size_t most, std::uint32_t& offset) {
+  // Begins an item of at most `most` bytes: where to write it, and its offset in `offset`.
+  // endItem() then tells how many were written; until then the item is not kept.
+  unsigned char* beginItem(std::size_t most, std::uint32_t& offset) {
     if (most > capacity_ - used_) startChunk(most);
     offset = static_cast<std::uint32_t>(((chunks_.size() - 1) << kChunkBits) + used_);
     return chunks_.back().get() + used_;
   }
-  void commit(std::size_t written) { used_ += written; }
+  void endItem(std::size_t written) { used_ += written; }
 
   // No item added from now on has an offset below this.
   std::uint64_t end() const {

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "scan/DirectoryListing.h"
 #include "scan/FileMatching.h"
 #include "scan/FilterSelection.h"
 #include "scan/FoundFiles.h"
 #include "scan/ReadAhead.h"
 #include "scan/WalkHost.h"
+#include "scan/WalkRules.h"
 
 namespace mosswick {
 
@@ -92,7 +92,7 @@ class Walk {
         if (LeavesDirectoryUnread(error)) ++unread_;
         continue;
       }
-      if (top.dir.onOtherMount(sub)) continue;  // another file system, or a bind mount
+      if (StepFor(top.dir, sub) == WalkStep::Pass) continue;  // another mount
       if (stack_.size() > kDepthWithOpenParents) top.dir.close();
       path_.append(child, childLength).push_back(kPathSeparator);
       enter(std::move(sub));
@@ -126,9 +126,9 @@ class Walk {
         haveStatus = dir.status(name, status);
         type = haveStatus ? status.type : EntryType::Other;  // gone: passed over
       }
-      switch (StepFor(dir, name, type, [&] { return checker_.mayRecord(entryName); })) {
+      switch (StepFor(dir, name, type, [&] { return recorder_.mayRecord(entryName); })) {
         case WalkStep::Examine:
-          checker_.check(dir, path_, entryName, haveStatus ? &status : nullptr);
+          recorder_.examine(dir, path_, entryName, haveStatus ? &status : nullptr);
           break;
         case WalkStep::Enter:
           frame.subdirectories.append(name, length + 1);
@@ -214,7 +214,7 @@ class Walk {
   }
 
   ScanContext& context_;
-  FileChecker checker_{context_};
+  MatchRecorder recorder_{context_};
   std::string path_;
   std::vector<Frame> stack_;
   std::size_t unread_ = 0;  // directories not read whole, passed over

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "scan/FoundFiles.h"
+#include "scan/WalkRules.h"
 #include "text/AsciiCase.h"
 
 namespace mosswick {
@@ -140,8 +141,8 @@ void AddFoundFile(std::string_view directory, std::string_view name, const Entry
   found.append(directory, name, facts);
 }
 
-void FileChecker::check(const DirectoryHandle& dir, std::string_view directory,
-                        std::string_view name, const EntryStatus* known) {
+void MatchRecorder::examine(const DirectoryHandle& dir, std::string_view directory,
+                            std::string_view name, const EntryStatus* known) {
   matcher_.refresh(context_.selection);
   MatchedRows rows;
   matcher_.matchName(name, rows);
@@ -152,12 +153,11 @@ void FileChecker::check(const DirectoryHandle& dir, std::string_view directory,
   } else if (!dir.status(name.data(), status)) {
     return;  // gone since the listing: nothing left to record
   }
-  if (status.type != EntryType::Regular && status.type != EntryType::Symlink) return;
-  if (dir.onOtherMount(status)) return;  // a file bound in from elsewhere
+  if (StepFor(dir, status) == WalkStep::Pass) return;  // no file now, or bound in from elsewhere
   record(directory, name, status, rows, &dir);
 }
 
-void FileChecker::check(const std::string& directory, const TSearchRec& entry) {
+void MatchRecorder::examine(const std::string& directory, const TSearchRec& entry) {
   matcher_.refresh(context_.selection);
   MatchedRows rows;
   matcher_.matchName(entry.EntryName, rows);
@@ -169,7 +169,7 @@ void FileChecker::check(const std::string& directory, const TSearchRec& entry) {
   record(directory, entry.EntryName, status, rows, nullptr);
 }
 
-bool FileChecker::mayRecord(std::string_view name) {
+bool MatchRecorder::mayRecord(std::string_view name) {
   matcher_.refresh(context_.selection);
   if (matcher_.usesSize()) return true;
   MatchedRows rows;
@@ -177,8 +177,8 @@ bool FileChecker::mayRecord(std::string_view name) {
   return rows.count > 0;
 }
 
-void FileChecker::record(std::string_view directory, std::string_view name, EntryStatus& status,
-                         MatchedRows& rows, const DirectoryHandle* dir) {
+void MatchRecorder::record(std::string_view directory, std::string_view name, EntryStatus& status,
+                           MatchedRows& rows, const DirectoryHandle* dir) {
   matcher_.matchSize(status.size, rows);
   FileMatcher::sortRows(rows);
   if (rows.count > 0 && dir) dir->fillHandle(name.data(), status);
@@ -186,8 +186,8 @@ void FileChecker::record(std::string_view directory, std::string_view name, Entr
     AddFoundFile(directory, name, status, context_.found);
 }
 
-void CheckFile(const std::string& directory, const TSearchRec& entry, ScanContext& context) {
-  FileChecker(context).check(directory, entry);
+void ExamineFile(const std::string& directory, const TSearchRec& entry, ScanContext& context) {
+  MatchRecorder(context).examine(directory, entry);
 }
 
 }  // namespace mosswick

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scan/DirectoryListing.h"
+#include "scan/DirectoryEntry.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/FilterCatalogue.h"
 #include "scan/SearchRec.h"
@@ -21,6 +21,7 @@
 
 namespace mosswick {
 
+class DirectoryHandle;
 class FoundFileList;
 
 // The rows (test order) of the filters one file passes.
@@ -143,23 +144,24 @@ class FileMatcher {
   std::string extension_;  // scratch, kept to avoid allocating per file
 };
 
-// Appends one entry for the file name in directory (ending with kPathSeparator) with its details.
+// Appends one entry for the file name in directory (ending with the separator) with its details.
 void AddFoundFile(std::string_view directory, std::string_view name, const EntryStatus& status,
                   FoundFileList& found);
 
-// Adds one entry for every enabled filter a file passes, in test order. The walk keeps one
-// FileChecker for all its files; CheckFile makes one for a single entry of a search.
-class FileChecker {
+// Records a file once for every enabled filter it passes, in test order; the matching itself is
+// the FileMatcher's. The walk keeps one MatchRecorder for all its files; ExamineFile makes one
+// for a single entry of a search.
+class MatchRecorder {
  public:
-  explicit FileChecker(ScanContext& context) : context_(context) {}
+  explicit MatchRecorder(ScanContext& context) : context_(context) {}
   // A file of dir the walk examines, in directory (the path of dir). Its details are asked of
   // dir only when a size filter is on or a name matched (known: already asked); a file that
   // turned out to be no file, or one of another mount, is not recorded.
-  void check(const DirectoryHandle& dir, std::string_view directory, std::string_view name,
-             const EntryStatus* known);
+  void examine(const DirectoryHandle& dir, std::string_view directory, std::string_view name,
+               const EntryStatus* known);
   // An entry a search gave, with the details it holds.
-  void check(const std::string& directory, const TSearchRec& entry);
-  // Whether check() could record a file of this name: a filter takes the name, or a size
+  void examine(const std::string& directory, const TSearchRec& entry);
+  // Whether examine() could record a file of this name: a filter takes the name, or a size
   // filter is on. What the walk asks before following a link to its target.
   bool mayRecord(std::string_view name);
 
@@ -171,6 +173,6 @@ class FileChecker {
   FileMatcher matcher_;
 };
 
-void CheckFile(const std::string& directory, const TSearchRec& entry, ScanContext& context);
+void ExamineFile(const std::string& directory, const TSearchRec& entry, ScanContext& context);
 
 }  // namespace mosswick

@@ -16,8 +16,18 @@ namespace {
 // code, the device, the path's length and the path's bytes.
 constexpr unsigned kMarkBit = 1;
 enum Field { kDirectory, kSize, kMtime, kInode, kBirth, kHandle, kFieldCount };
+constexpr unsigned kCodeBits = 3;  // a width code indexes kWidths
 constexpr unsigned kHeadBytes = 3;
-constexpr unsigned char kWidths[8] = {0, 1, 2, 3, 4, 5, 6, 8};
+constexpr unsigned char kWidths[1u << kCodeBits] = {0, 1, 2, 3, 4, 5, 6, 8};
+
+// Where a field's width code starts in the head: after the mark.
+constexpr unsigned CodeShift(unsigned field) {
+  return 1 + kCodeBits * field;
+}
+// The head's bits (the mark and six codes: 19) must fit its bytes, read as one 32-bit number; a
+// further field needs another byte of head. The mark is flipped in the first byte alone.
+static_assert(CodeShift(kFieldCount) <= 8 * kHeadBytes && kHeadBytes <= 4);
+static_assert(kMarkBit < (1u << CodeShift(0)));
 
 unsigned WidthCode(std::uint64_t value) {
   const unsigned bytes = (static_cast<unsigned>(std::bit_width(value)) + 7) / 8;
@@ -71,11 +81,13 @@ std::string_view Text(const unsigned char* at, std::size_t length) {
 }
 
 std::uint32_t Head(const unsigned char* record) {
-  return record[0] | (std::uint32_t{record[1]} << 8) | (std::uint32_t{record[2]} << 16);
+  std::uint32_t head = 0;
+  for (unsigned i = 0; i < kHeadBytes; ++i) head |= std::uint32_t{record[i]} << (8 * i);
+  return head;
 }
 
 unsigned CodeOf(std::uint32_t head, Field field) {
-  return (head >> (1 + 3 * field)) & 7u;
+  return (head >> CodeShift(field)) & ((1u << kCodeBits) - 1);
 }
 
 // The size is all a mark needs: read it without the rest.
@@ -158,13 +170,13 @@ std::uint32_t FoundFileList::directoryFor(std::string_view directory, std::uint6
   const std::uint32_t number = CheckedNumber(directories_.size());
   std::uint32_t offset;
   unsigned char* const start =
-      directoryBytes_.room(1 + 8 + kMostLengthBytes + directory.size(), offset);
+      directoryBytes_.beginItem(1 + 8 + kMostLengthBytes + directory.size(), offset);
   const unsigned code = WidthCode(device);
   start[0] = static_cast<unsigned char>(code);
   unsigned char* end = PutLength(PutNumber(start + 1, device, code), directory.size());
   end = std::copy(directory.begin(), directory.end(), end);
   directories_.push_back(offset);
-  directoryBytes_.commit(static_cast<std::size_t>(end - start));
+  directoryBytes_.endItem(static_cast<std::size_t>(end - start));
   directorySlots_[slot] = (std::uint64_t{hash} << 32) | (number + 1);
   // At most three quarters full, so a search ends soon at a free slot.
   if (directories_.size() * 4 > directorySlots_.size() * 3) growDirectorySlots();
@@ -193,11 +205,11 @@ void FoundFileList::append(std::string_view directory, std::string_view name,
                                              facts.handle};
   std::uint32_t head = marked ? kMarkBit : 0;
   for (unsigned field = 0; field < kFieldCount; ++field)
-    head |= WidthCode(values[field]) << (1 + 3 * field);
+    head |= WidthCode(values[field]) << CodeShift(field);
 
   constexpr std::size_t kMostBytes = kHeadBytes + 8 * kFieldCount + kMostLengthBytes;
   std::uint32_t offset;
-  unsigned char* const start = records_.room(kMostBytes + name.size(), offset);
+  unsigned char* const start = records_.beginItem(kMostBytes + name.size(), offset);
   unsigned char* end = start;
   for (unsigned i = 0; i < kHeadBytes; ++i) *end++ = static_cast<unsigned char>(head >> (8 * i));
   for (unsigned field = 0; field < kFieldCount; ++field)
@@ -213,7 +225,7 @@ void FoundFileList::append(std::string_view directory, std::string_view name,
     index_.push_back(offset);
     if (gapLength() == 0) gapBegin_ = gapEnd_ = index_.size();
   }
-  records_.commit(static_cast<std::size_t>(end - start));
+  records_.endItem(static_cast<std::size_t>(end - start));
   totalBytes_ += facts.size;
   if (marked) {
     ++markedCount_;

@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "scan/ByteChunks.h"
+#include "text/ByteSum.h"
 
 namespace mosswick {
-
-// A sum of file sizes: 128 bits keep it exact for as many of the largest files as the list can
-// hold (2^32 entries of 2^63 bytes need 96 bits), so a marked total never wraps.
-__extension__ typedef __int128 ByteSum;
 
 // What the walk records of a file besides its path: enough to tell later whether a name still
 // refers to the very file that was found.

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "scan/DirectoryListing.h"
-
 namespace mosswick {
+
+// The platform's search in progress (posix/Search.cpp, win32/Search.cpp).
+struct OpenSearch;
 
 // On Windows the bits are the file system's own (FILE_ATTRIBUTE_*, 0x400 marking a reparse
 // point); on Linux they are made from what lstat says, as below.
@@ -36,11 +37,7 @@ struct TSearchRec {
   // The search's own state.
   std::uint32_t ExcludedAttributes = 0;
   std::string Mask;
-#ifdef _WIN32
-  std::shared_ptr<void> Search;  // the FindFirstFileExW search and its directory
-#else
-  std::shared_ptr<DirectoryHandle> Search;
-#endif
+  std::shared_ptr<OpenSearch> Search;
 };
 
 // pathAndMask: directory + mask, e.g. "/home/anna/*.*" or "c:\temp\*.*" ("*.*" and "*" take

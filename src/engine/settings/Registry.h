@@ -5,14 +5,11 @@
 // ERegistryException.
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "settings/RegistryFile.h"
-#ifndef _WIN32
-#include "settings/SettingsStore.h"
-#endif
 
 namespace mosswick {
 
@@ -62,35 +59,14 @@ class Registry {
   void BeginGroup();
   void CommitGroup();
 
- private:
-#ifdef _WIN32
-  void* key_ = nullptr;  // the open key, an HKEY
-#else
- public:
-  const std::string& StorePath() const {
-    return store_.path();
-  }
+  // Where the values are kept: the settings file; on Windows the registry's root key.
+  const std::string& StorePath() const;
 
  private:
-  // The store's data; throws for a file that cannot be read, as load() gives false for it.
-  const RegistryData& loaded();
-  // Reads the store when first needed. Throws for a damaged file (after setting it aside).
-  bool load();
-  bool keyExists(const std::string& fullKey);
-  // A change locks the store and reads it afresh, so that only this change is added to what
-  // other instances wrote; outside a group it is written and unlocked at its end.
-  bool beginChange();
-  bool endChange(bool changed);
-  void setValue(const std::string& name, std::uint32_t type, std::string data);
-
-  SettingsStore store_;
-  std::optional<RegistryData> data_;
-  std::string unreadable_;                 // why the file could not be read
-  std::optional<std::string> currentKey_;  // full path with the root
-  bool grouping_ = false;
-  bool groupDirty_ = false;
-  std::optional<std::string> firstGroupValue_;
-#endif
+  // The platform's: the settings file and the open key (posix/Registry.cpp), or the open key of
+  // the registry itself (win32/Registry.cpp).
+  struct Store;
+  std::unique_ptr<Store> store_;
 };
 
 }  // namespace mosswick

@@ -1,6 +1,5 @@
 #include "text/Formats.h"
 
-#include "scan/FoundFiles.h"
 #include "text/AsciiCase.h"
 
 namespace mosswick {
@@ -205,23 +204,6 @@ std::string DateField(std::int64_t mtime, const DateTimeFormats& formats) {
   const DateTime value = LocalDateTime(mtime);
   return asciiLower(FormatDateTimePicture(value, formats.shortDate) + ' ' +
                     FormatDateTimePicture(value, PictureWithoutSeconds(formats.longTime)));
-}
-
-std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats) {
-  std::string text;
-  text.reserve(entry.directory().size() + entry.name().size() + 32);
-  text += entry.name();
-  text += kFieldSeparator;
-  text += entry.directory();
-  text += kFieldSeparator;
-  text += std::to_string(entry.size);
-  text += kFieldSeparator;
-  text += DateField(entry.mtime, formats);
-  return asciiLower(text);
-}
-
-std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats) {
-  return KilobytesText(found.markedBytes(), formats);
 }
 
 std::string KilobytesText(ByteSum bytes, const DateTimeFormats& formats) {

@@ -1,11 +1,11 @@
 #pragma once
-// The user's date, time and number formats, and the texts the result list and the counters show.
+// The user's date, time and number formats, and the texts of sizes, counts and dates in them.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "scan/FoundFiles.h"
+#include "text/ByteSum.h"
 #include "text/FileTime.h"
 
 namespace mosswick {
@@ -44,12 +44,7 @@ std::string DateTimeToText(const DateTime& value, const DateTimeFormats& formats
 // The list's date field: short date + " " + the long time without its seconds, in local time,
 // ASCII lower-cased. Midnight shows its time too ("01.02.2024 00:00").
 std::string DateField(std::int64_t mtime, const DateTimeFormats& formats);
-// name, directory, size, date with 0x01 between them, ASCII lower-cased: the list's entry text.
-std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats);
-// Label3D9: the marked entries' total size in KB (truncated), "#,##0".
-std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats);
+// A total size in KB (truncated), "#,##0".
 std::string KilobytesText(ByteSum bytes, const DateTimeFormats& formats);
-
-inline constexpr char kFieldSeparator = '\x01';
 
 }  // namespace mosswick

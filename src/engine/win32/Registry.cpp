@@ -13,10 +13,6 @@ namespace mosswick {
 
 namespace {
 
-HKEY KeyOf(void* key) {
-  return static_cast<HKEY>(key);
-}
-
 // The key's path below the root as the registry takes it, or nothing for a path no key can have.
 bool KeyPath(std::string_view key, std::wstring& path) {
   if (key.starts_with('\\')) key.remove_prefix(1);
@@ -62,10 +58,19 @@ void SetValue(HKEY key, const std::string& name, DWORD type, const std::string& 
 
 }  // namespace
 
-Registry::Registry() = default;
+struct Registry::Store {
+  HKEY key = nullptr;  // the open key
+};
+
+Registry::Registry() : store_(std::make_unique<Store>()) {}
 
 Registry::~Registry() {
   CloseKey();
+}
+
+const std::string& Registry::StorePath() const {
+  static const std::string root = "HKEY_CURRENT_USER";
+  return root;
 }
 
 bool Registry::KeyExists(const std::string& key) {
@@ -89,40 +94,40 @@ bool Registry::OpenKey(const std::string& key, bool canCreate) {
                               KEY_ALL_ACCESS, nullptr, &opened, nullptr)
           : ::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &opened);
   if (status != ERROR_SUCCESS) return false;
-  key_ = opened;
+  store_->key = opened;
   return true;
 }
 
 std::string Registry::ReadString(const std::string& name) {
   RegistryValue value;
   std::wstring wide;
-  const bool found = key_ && ValueName(name, wide) && QueryValue(KeyOf(key_), wide, value);
+  const bool found = store_->key && ValueName(name, wide) && QueryValue(store_->key, wide, value);
   return StringFromValue(found ? &value : nullptr, name);
 }
 
 std::int32_t Registry::ReadInteger(const std::string& name) {
   RegistryValue value;
   std::wstring wide;
-  const bool found = key_ && ValueName(name, wide) && QueryValue(KeyOf(key_), wide, value);
+  const bool found = store_->key && ValueName(name, wide) && QueryValue(store_->key, wide, value);
   return IntegerFromValue(found ? &value : nullptr, name);
 }
 
 void Registry::WriteString(const std::string& name, const std::string& value) {
   std::string data = EncodeRegistryString(value);
   data.append(2, '\0');
-  SetValue(KeyOf(key_), name, REG_SZ, data);
+  SetValue(store_->key, name, REG_SZ, data);
 }
 
 void Registry::WriteInteger(const std::string& name, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   std::string data;
   for (int i = 0; i < 4; ++i) data.push_back(static_cast<char>(bits >> (8 * i)));
-  SetValue(KeyOf(key_), name, REG_DWORD, data);
+  SetValue(store_->key, name, REG_DWORD, data);
 }
 
 void Registry::CloseKey() {
-  if (key_) ::RegCloseKey(KeyOf(key_));
-  key_ = nullptr;
+  if (store_->key) ::RegCloseKey(store_->key);
+  store_->key = nullptr;
 }
 
 void Registry::BeginGroup() {}

@@ -8,17 +8,17 @@
 
 namespace mosswick {
 
-namespace {
-
-struct Search {
+struct OpenSearch {
   HANDLE find = INVALID_HANDLE_VALUE;
   std::wstring directory;  // long form, ending with '\'
   WIN32_FIND_DATAW data{};
 
-  ~Search() {
+  ~OpenSearch() {
     if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
   }
 };
+
+namespace {
 
 // The entry's volume and file index, which FindFirstFileExW does not give; 0 where it cannot
 // be opened (the system's own files).
@@ -38,7 +38,7 @@ void IdentityOf(const std::wstring& path, TSearchRec& entry) {
 
 // Stores the current entry, or moves on while it holds an excluded bit. Gives 0 or the error
 // that ended the listing.
-int TakeEntry(TSearchRec& entry, Search& search) {
+int TakeEntry(TSearchRec& entry, OpenSearch& search) {
   while (search.data.dwFileAttributes & entry.ExcludedAttributes) {
     if (!::FindNextFileW(search.find, &search.data)) return static_cast<int>(::GetLastError());
   }
@@ -71,7 +71,7 @@ int FindFirstEntry(const std::string& pathAndMask, std::uint32_t attributes, TSe
   full.resize(::GetFullPathNameW(wideDirectory.c_str(), length, full.data(), nullptr));
   if (full.empty() || full.back() != L'\\') full += L'\\';
 
-  auto search = std::make_shared<Search>();
+  auto search = std::make_shared<OpenSearch>();
   search->directory = LongPath(full);
   search->find =
       ::FindFirstFileExW((search->directory + wideMask).c_str(), FindExInfoBasic, &search->data,
@@ -83,7 +83,7 @@ int FindFirstEntry(const std::string& pathAndMask, std::uint32_t attributes, TSe
 }
 
 int FindNextEntry(TSearchRec& entry) {
-  auto* search = static_cast<Search*>(entry.Search.get());
+  OpenSearch* search = entry.Search.get();
   if (!search) return ERROR_INVALID_HANDLE;
   if (!::FindNextFileW(search->find, &search->data)) return static_cast<int>(::GetLastError());
   return TakeEntry(entry, *search);

@@ -30,6 +30,7 @@
 #include "WalkHostFake.h"
 #include "deletion/RemoveListedFile.h"
 #include "scan/FilterCatalogue.h"
+#include "scan/FoundFileText.h"
 #include "scan/FoundFiles.h"
 #include "text/AsciiCase.h"
 #include "text/Formats.h"

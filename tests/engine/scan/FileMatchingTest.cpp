@@ -47,14 +47,14 @@ TEST_P(FilterMatching, MatchesInTestOrder) {
     matched.push_back(FilterCatalogue()[rows.rows[i]].checkBox);
   EXPECT_EQ(matched, expected);
 
-  // CheckFile records one entry per match, all for the same file.
+  // ExamineFile records one entry per match, all for the same file.
   testing::RecordingWalkHost host;
   FoundFileList found;
   ScanContext context{host, selection, found};
   TSearchRec entry;
   entry.EntryName = c.name;
   entry.EntrySize = c.size;
-  CheckFile("/dir/", entry, context);
+  ExamineFile("/dir/", entry, context);
   ASSERT_EQ(found.size(), expected.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     EXPECT_EQ(found.at(i).path(), "/dir/" + c.name);

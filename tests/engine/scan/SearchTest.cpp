@@ -13,7 +13,7 @@
 #include "Mounts.h"
 #include "Scan.h"
 #include "TempTree.h"
-#include "scan/DirectoryListing.h"
+#include "scan/WalkRules.h"
 #include "text/FileTime.h"
 
 namespace mosswick {

@@ -18,6 +18,7 @@
 
 #include "SettingsHome.h"
 #include "settings/Registry.h"
+#include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 
 namespace mosswick {

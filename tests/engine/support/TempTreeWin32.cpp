@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TempTree.h"
-#include "scan/DirectoryListing.h"
+#include "scan/DirectoryEntry.h"
 #include "win32/FileTimes.h"
 #include "win32/WideText.h"
 

@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "scan/FoundFiles.h"
+#include "scan/FoundFileText.h"
 #include "text/FileTime.h"
 
 namespace mosswick {

@@ -20,6 +20,7 @@
 #include "scan/FoundFiles.h"
 #include "scan/SearchRec.h"
 #include "text/FileTime.h"
+#include "win32/DirectoryHandle.h"
 #include "win32/FileTimes.h"
 #include "win32/WideText.h"
 

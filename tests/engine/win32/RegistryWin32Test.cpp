@@ -235,5 +235,11 @@ TEST(WindowsRegistry, NoOpenKeyReadsEmptyTextsAndFailsNumbersAndWrites) {
   EXPECT_FALSE(registry.KeyExists(kExtSettingsKey));
 }
 
+// The store is the registry itself, named by its root key where elsewhere the file is named.
+TEST(WindowsRegistry, TheStoreIsTheCurrentUsersKey) {
+  const Registry registry;
+  EXPECT_EQ(registry.StorePath(), "HKEY_CURRENT_USER");
+}
+
 }  // namespace
 }  // namespace mosswick

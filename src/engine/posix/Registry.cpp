@@ -1,7 +1,11 @@
+// The registry kept in the settings file, with the registry's own rules for keys and values.
 #include "settings/Registry.h"
 
 #include <cerrno>
+#include <optional>
 #include <utility>
+
+#include "settings/SettingsStore.h"
 
 namespace mosswick {
 
@@ -66,38 +70,65 @@ StoreState readStore(const SettingsStore& store, RegistryData& data, std::string
 
 }  // namespace
 
-Registry::Registry() : store_(DefaultSettingsPath()) {}
+struct Registry::Store {
+  explicit Store(std::string path) : file(std::move(path)) {}
+
+  // The store's data; throws for a file that cannot be read, as load() gives false for it.
+  const RegistryData& loaded();
+  // Reads the store when first needed. Throws for a damaged file (after setting it aside).
+  bool load();
+  bool keyExists(const std::string& fullKey);
+  // A change locks the store and reads it afresh, so that only this change is added to what
+  // other instances wrote; outside a group it is written and unlocked at its end.
+  bool beginChange();
+  bool endChange(bool changed);
+  void setValue(const std::string& name, std::uint32_t type, std::string bytes);
+
+  SettingsStore file;
+  std::optional<RegistryData> data;
+  std::string unreadable;                 // why the file could not be read
+  std::optional<std::string> currentKey;  // full path with the root
+  bool grouping = false;
+  bool groupDirty = false;
+  std::optional<std::string> firstGroupValue;
+};
+
+Registry::Registry() : store_(std::make_unique<Store>(DefaultSettingsPath())) {}
 
 Registry::~Registry() = default;
 
-const RegistryData& Registry::loaded() {
-  if (!load()) {
-    throw ERegistryException("Die Einstellungsdatei '" + store_.path() +
-                             "' kann nicht gelesen werden (" + unreadable_ +
-                             ") und bleibt, wie sie ist; es gelten die Voreinstellungen");
-  }
-  return *data_;
+const std::string& Registry::StorePath() const {
+  return store_->file.path();
 }
 
-bool Registry::load() {
-  if (data_) return true;
-  RegistryData data;
+const RegistryData& Registry::Store::loaded() {
+  if (!load()) {
+    throw ERegistryException("Die Einstellungsdatei '" + file.path() +
+                             "' kann nicht gelesen werden (" + unreadable +
+                             ") und bleibt, wie sie ist; es gelten die Voreinstellungen");
+  }
+  return *data;
+}
+
+bool Registry::Store::load() {
+  if (data) return true;
+  RegistryData read;
   std::string reason;
-  StoreState state = readStore(store_, data, reason);
+  StoreState state = readStore(file, read, reason);
   if (state == StoreState::Damaged) {
     // Look again under the lock: another instance may just have replaced the file. A file still
     // damaged is kept aside for the user, never overwritten by a later write.
-    const std::string text = "Die Einstellungsdatei '" + store_.path() + "' ist beschädigt (";
+    const std::string text = "Die Einstellungsdatei '" + file.path() + "' ist beschädigt (";
     int error = 0;
-    if (!store_.lock(error)) {
+    if (!file.lock(error)) {
       throw ERegistryException(text + reason +
                                ") und konnte nicht beiseitegelegt werden; es gelten die "
                                "Voreinstellungen");
     }
-    state = readStore(store_, data, reason);
+    state = readStore(file, read, reason);
     std::string aside;
-    const bool moved = state == StoreState::Damaged && store_.setAside(aside, error);
-    store_.unlock();
+    const bool moved = state == StoreState::Damaged && file.setAside(aside, error);
+    file.unlock();
     if (moved) {
       throw ERegistryException(text + reason + ") und wurde als '" + aside +
                                "' beiseitegelegt; es gelten die Voreinstellungen");
@@ -110,123 +141,128 @@ bool Registry::load() {
   }
   if (state == StoreState::Unreadable) {
     // Nothing of it is known, so nothing may replace it: left where it is, for the user.
-    unreadable_ = reason;
+    unreadable = reason;
     return false;
   }
-  data_.emplace(std::move(data));
+  data.emplace(std::move(read));
   return true;
 }
 
-bool Registry::beginChange() {
-  if (store_.locked()) return true;
+bool Registry::Store::beginChange() {
+  if (file.locked()) return true;
   int error = 0;
-  if (!store_.lock(error)) return false;
+  if (!file.lock(error)) return false;
   RegistryData fresh;
   std::string reason;
-  StoreState state = readStore(store_, fresh, reason);
+  StoreState state = readStore(file, fresh, reason);
   if (state == StoreState::Damaged) {
     // Damaged since it was read: keep it for the user and start a new file with this change.
     std::string aside;
-    if (store_.setAside(aside, error)) {
+    if (file.setAside(aside, error)) {
       fresh = RegistryData{};
       state = StoreState::Read;
     }
   }
   if (state != StoreState::Read) {  // a file that cannot be read is never replaced
-    store_.unlock();
+    file.unlock();
     return false;
   }
-  data_ = std::move(fresh);
+  data = std::move(fresh);
   return true;
 }
 
-bool Registry::endChange(bool changed) {
-  if (grouping_) {
-    groupDirty_ = groupDirty_ || changed;
+bool Registry::Store::endChange(bool changed) {
+  if (grouping) {
+    groupDirty = groupDirty || changed;
     return true;
   }
   int error = 0;
-  const bool ok = !changed || store_.replace(FormatRegistryFile(*data_), error);
-  store_.unlock();
-  if (!ok) data_.reset();  // read the store again when next needed
+  const bool ok = !changed || file.replace(FormatRegistryFile(*data), error);
+  file.unlock();
+  if (!ok) data.reset();  // read the store again when next needed
   return ok;
 }
 
-bool Registry::keyExists(const std::string& fullKey) {
+bool Registry::Store::keyExists(const std::string& fullKey) {
   return loaded().keyExists(fullKey) || fullKey == kRoot;
 }
 
 bool Registry::KeyExists(const std::string& key) {
   const auto full = fullPath(key);
-  return full && keyExists(*full);
+  return full && store_->keyExists(*full);
 }
 
 bool Registry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
   const auto full = fullPath(key);
   if (!full) return false;
+  Store& store = *store_;
   // A group is about to write: read the store under the lock now, so that a file damaged since
   // the start is set aside here instead of stopping the writing.
-  if (grouping_ && !beginChange()) return false;
+  if (store.grouping && !store.beginChange()) return false;
   // A key of a store that cannot be read cannot be opened; KeyExists is what reports it.
-  if (!load()) return false;
-  if (!keyExists(*full)) {
-    if (!canCreate || !beginChange()) return false;
-    const bool missing = !data_->keyExists(*full);
-    if (missing) data_->createKey(*full);
-    if (!endChange(missing)) return false;
+  if (!store.load()) return false;
+  if (!store.keyExists(*full)) {
+    if (!canCreate || !store.beginChange()) return false;
+    const bool missing = !store.data->keyExists(*full);
+    if (missing) store.data->createKey(*full);
+    if (!store.endChange(missing)) return false;
   }
-  currentKey_ = *full;
+  store.currentKey = *full;
   return true;
 }
 
 std::string Registry::ReadString(const std::string& name) {
-  return StringFromValue(currentKey_ ? loaded().findValue(*currentKey_, name) : nullptr, name);
+  const auto& key = store_->currentKey;
+  return StringFromValue(key ? store_->loaded().findValue(*key, name) : nullptr, name);
 }
 
 std::int32_t Registry::ReadInteger(const std::string& name) {
-  return IntegerFromValue(currentKey_ ? loaded().findValue(*currentKey_, name) : nullptr, name);
+  const auto& key = store_->currentKey;
+  return IntegerFromValue(key ? store_->loaded().findValue(*key, name) : nullptr, name);
 }
 
-void Registry::setValue(const std::string& name, std::uint32_t type, std::string data) {
-  if (!currentKey_ || hasLineBreakOrZero(name)) ThrowCannotSet(name);
+void Registry::Store::setValue(const std::string& name, std::uint32_t type, std::string bytes) {
+  if (!currentKey || hasLineBreakOrZero(name)) ThrowCannotSet(name);
   if (!beginChange()) ThrowCannotSet(name);
-  data_->setValue(*currentKey_, RegistryValue{name, type, std::move(data)});
-  if (grouping_ && !firstGroupValue_) firstGroupValue_ = name;
+  data->setValue(*currentKey, RegistryValue{name, type, std::move(bytes)});
+  if (grouping && !firstGroupValue) firstGroupValue = name;
   if (!endChange(true)) ThrowCannotSet(name);
 }
 
 void Registry::WriteString(const std::string& name, const std::string& value) {
   std::string data = EncodeRegistryString(value);
   data.append(2, '\0');
-  setValue(name, kRegSz, std::move(data));
+  store_->setValue(name, kRegSz, std::move(data));
 }
 
 void Registry::WriteInteger(const std::string& name, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   std::string data;
   for (int i = 0; i < 4; ++i) data.push_back(static_cast<char>(bits >> (8 * i)));
-  setValue(name, kRegDword, std::move(data));
+  store_->setValue(name, kRegDword, std::move(data));
 }
 
 void Registry::CloseKey() {
-  currentKey_.reset();
+  store_->currentKey.reset();
 }
 
 void Registry::BeginGroup() {
-  if (grouping_) return;
-  grouping_ = true;
-  groupDirty_ = false;
-  firstGroupValue_.reset();
+  Store& store = *store_;
+  if (store.grouping) return;
+  store.grouping = true;
+  store.groupDirty = false;
+  store.firstGroupValue.reset();
 }
 
 void Registry::CommitGroup() {
-  if (!grouping_) return;
-  grouping_ = false;
-  const bool dirty = std::exchange(groupDirty_, false);
-  const auto first = std::exchange(firstGroupValue_, std::nullopt);
-  if (!store_.locked()) return;  // nothing was changed
-  if (!endChange(dirty) && first) ThrowCannotSet(*first);
+  Store& store = *store_;
+  if (!store.grouping) return;
+  store.grouping = false;
+  const bool dirty = std::exchange(store.groupDirty, false);
+  const auto first = std::exchange(store.firstGroupValue, std::nullopt);
+  if (!store.file.locked()) return;  // nothing was changed
+  if (!store.endChange(dirty) && first) ThrowCannotSet(*first);
 }
 
 }  // namespace mosswick

@@ -1,4 +1,4 @@
-#include "scan/DirectoryListing.h"
+#include "win32/DirectoryHandle.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "scan/DirectoryListing.h"
+#include "posix/DirectoryHandle.h"
 
 #include <sys/sysmacros.h>
 
