@@ -78,7 +78,11 @@ configure_file(${_pkg_src}/${MOSSWICK_APPSTREAM_ID}.metainfo.xml.in
 
 install(TARGETS mosswick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${MOSSWICK_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/mosswick)
-install(FILES ${_pkg_src}/mosswick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# AppStream finds the desktop entry by the application's id.
+install(FILES ${_pkg_src}/${MOSSWICK_APPSTREAM_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The running program names it too, as Wayland's app id, so a desktop finds its icon and name.
+target_compile_definitions(mosswick_ui PRIVATE MOSSWICK_DESKTOP_ID="${MOSSWICK_APPSTREAM_ID}")
 install(FILES ${_pkg_out}/${MOSSWICK_APPSTREAM_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

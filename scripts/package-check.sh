@@ -101,7 +101,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 
 for file in usr/bin/mosswick usr/share/mosswick/Mwhelp.qhc usr/share/mosswick/Mwhelp.qch \
-  usr/share/applications/mosswick.desktop usr/share/metainfo/example.quarnex.mosswick.metainfo.xml \
+  usr/share/applications/example.quarnex.mosswick.desktop \
+  usr/share/metainfo/example.quarnex.mosswick.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/mosswick.svg usr/share/man/man1/mosswick.1.gz \
   usr/share/man/de/man1/mosswick.1.gz usr/share/doc/mosswick/copyright \
   usr/share/doc/mosswick/changelog.gz; do
@@ -122,8 +123,9 @@ perl -0777 -ne 'BEGIN { $want = join("\0", split //, shift) . "\0" }
 echo "== cmake --install of the same build, as a user or another packager runs it"
 plain=$work/plain
 cmake --install build-release --prefix "$plain" >/dev/null
-for file in bin/mosswick share/mosswick/Mwhelp.qhc share/applications/mosswick.desktop \
-  share/man/man1/mosswick.1 share/man/de/man1/mosswick.1; do
+for file in bin/mosswick share/mosswick/Mwhelp.qhc \
+  share/applications/example.quarnex.mosswick.desktop share/man/man1/mosswick.1 \
+  share/man/de/man1/mosswick.1; do
   [ -f "$plain/$file" ] || fail "cmake --install left out $file"
 done
 # Compressing manual pages and the Debian copyright and changelog are the package's business.
@@ -132,7 +134,7 @@ find "$plain" -name "*.gz" | grep . && fail "cmake --install compressed files"
 echo "plain manual pages, no Debian files"
 
 echo "== desktop-file-validate"
-hints=$(desktop-file-validate "$root/usr/share/applications/mosswick.desktop" 2>&1) \
+hints=$(desktop-file-validate "$root/usr/share/applications/example.quarnex.mosswick.desktop" 2>&1) \
   || fail "desktop-file-validate: $hints"
 [ -z "$hints" ] || fail "desktop-file-validate: $hints"
 echo "no errors, warnings or hints"

@@ -24,6 +24,8 @@ void SetUpApplication(QApplication& app) {
   // The title is the program's own: Qt's display name would be appended to every window's
   // title on X11 and Wayland ("Filterauswahl — Mosswick 1.2"), so it is left unset.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // The desktop entry's name, which Wayland's app id must match for the desktop's icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(MOSSWICK_DESKTOP_ID));
   // Before any window: faces are chosen when first painted, and the main window is painted
   // before the windows that would otherwise install them are made.
   InstallUiFontStandIns();

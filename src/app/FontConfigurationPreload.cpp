@@ -7,12 +7,8 @@
 FontConfigurationPreload::FontConfigurationPreload() {
   try {
     // Qt reads it on first use; whichever comes second finds it read (fontconfig is thread-safe).
-    reader_ = std::thread([] { FcInit(); });
+    reader_ = std::jthread([] { FcInit(); });
   } catch (const std::system_error&) {
     // No thread to spare: Qt reads it when the first text is measured.
   }
-}
-
-FontConfigurationPreload::~FontConfigurationPreload() {
-  if (reader_.joinable()) reader_.join();
 }

@@ -9,10 +9,7 @@
 class FontConfigurationPreload {
  public:
   FontConfigurationPreload();
-  ~FontConfigurationPreload();
-  FontConfigurationPreload(const FontConfigurationPreload&) = delete;
-  FontConfigurationPreload& operator=(const FontConfigurationPreload&) = delete;
 
  private:
-  std::thread reader_;
+  std::jthread reader_;  // joined when the run ends
 };

@@ -11,18 +11,17 @@
 
 MessagePump::Clock MessagePump::SteadyClock() {
   return [] {
-    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
   };
 }
 
 MessagePump::MessagePump(StatusLine& statusLine, std::function<void()> beforeEvents, Clock clock,
-                         int callsPerLook)
+                         int callsPerClockRead)
     : statusLine_(statusLine),
       beforeEvents_(std::move(beforeEvents)),
       clock_(std::move(clock)),
-      callsPerLook_(std::max(1, callsPerLook)) {}
+      callsPerClockRead_(std::max(1, callsPerClockRead)) {}
 
 void MessagePump::showText(const QString& text) {
   statusPending_ = false;
@@ -38,28 +37,28 @@ void MessagePump::flushStatus() {
   statusLine_.setText(uiText(line));
 }
 
-void MessagePump::look() {
+void MessagePump::runEventsIfDue() {
+  using std::chrono::nanoseconds;
   calls_ = 0;
-  const qint64 start = clock_();
-  if (running_ && start - lastPumpNs_ < intervalNs_) return;
-  const bool show = !running_ || start - lastShowNs_ >= showIntervalNs_;
+  const nanoseconds start = clock_();
+  if (running_ && start - lastPump_ < interval_) return;
+  const bool show = !running_ || start - lastShow_ >= showInterval_;
   running_ = true;
-  lastPumpNs_ = start;
+  lastPump_ = start;
   if (show) {
-    lastShowNs_ = start;
+    lastShow_ = start;
     flushStatus();
-    statusLine_.announceIfDue(start);
+    statusLine_.announceIfDue(start.count());
     beforeEvents_();
   }
   QCoreApplication::processEvents();
   // A scan started from inside the events pumps too; the run is measured from the last pump.
-  const qint64 now = clock_();
-  const qint64 took = now - lastPumpNs_;
-  intervalNs_ = std::clamp(kShare * took, kIntervalMs * 1000000, kIntervalMaxMs * 1000000);
+  const nanoseconds now = clock_();
+  const nanoseconds took = now - lastPump_;
+  interval_ = std::clamp<nanoseconds>(kShare * took, kInterval, kIntervalMax);
   if (show)
-    showIntervalNs_ =
-        std::clamp(kShowShare * took, kShowIntervalMs * 1000000, kShowIntervalMaxMs * 1000000);
+    showInterval_ = std::clamp<nanoseconds>(kShowShare * took, kShowInterval, kShowIntervalMax);
   running_ = true;
   calls_ = 0;
-  lastPumpNs_ = now;
+  lastPump_ = now;
 }

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 
 #include "posix/MountTable.h"
@@ -53,63 +53,83 @@ std::string FirstLine(const std::filesystem::path& file) {
   return line;
 }
 
-class SysfsDeviceFacts : public DeviceFacts {
- public:
-  SysfsDeviceFacts() { readLabels(); }
-
-  bool isRemovable(const MountEntry& mount) const override {
-    const dev_t device = deviceOf(mount);
-    return IsRemovableDevice("/sys", ::major(device), ::minor(device));
-  }
-
-  std::string label(const MountEntry& mount) const override {
-    const auto it = labels_.find(deviceOf(mount));
-    return it == labels_.end() ? std::string() : it->second;
-  }
-
- private:
-  // The mount table gives btrfs and FUSE file systems numbers of their own; the device file
-  // tells the disk's.
-  static dev_t deviceOf(const MountEntry& mount) {
-    struct stat st;
-    if (OnDeviceFile(mount) && ::stat(mount.source.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
-      return st.st_rdev;
-    return ::makedev(mount.major, mount.minor);
-  }
-
-  void readLabels() {
-    const std::string folder = "/dev/disk/by-label/";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (const dirent* entry = ::readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      struct stat st;
-      if (::stat((folder + entry->d_name).c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
-      // udev writes unusual characters as \xHH.
-      std::string name, raw = entry->d_name;
-      for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw.compare(i, 2, "\\x") == 0 && i + 3 < raw.size() &&
-            std::isxdigit(static_cast<unsigned char>(raw[i + 2])) &&
-            std::isxdigit(static_cast<unsigned char>(raw[i + 3]))) {
-          name += static_cast<char>(std::stoi(raw.substr(i + 2, 2), nullptr, 16));
-          i += 3;
-        } else {
-          name += raw[i];
-        }
-      }
-      labels_[st.st_rdev] = name;
-    }
-    ::closedir(dir);
-  }
-
-  std::map<dev_t, std::string> labels_;
-};
-
 std::string Text(const char* text) {
   return text != nullptr ? text : "";
 }
 
+libmnt_fs* MountWithId(libmnt_table* table, int id) {
+  libmnt_fs* fs = nullptr;
+  const std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> iter(mnt_new_iter(MNT_ITER_FORWARD),
+                                                                    &mnt_free_iter);
+  while (iter && mnt_table_next_fs(table, iter.get(), &fs) == 0)
+    if (mnt_fs_get_id(fs) == id) return fs;
+  return nullptr;
+}
+
+// No path leads into a mount that another stands over, nor into one mounted on such a mount:
+// up the chain of parents, each is asked whether a mount other than the one below it in the
+// chain stands over it.
+bool IsHidden(libmnt_table* table, libmnt_fs* fs) {
+  libmnt_fs* below = nullptr;
+  // The kernel's mounts form a tree; the count of steps only ends a made-up table that loops.
+  for (int steps = mnt_table_get_nents(table); fs != nullptr && steps > 0; --steps) {
+    libmnt_fs* over = nullptr;
+    if (mnt_table_over_fs(table, fs, &over) == 0 && over != fs && over != below) return true;
+    below = fs;
+    fs = MountWithId(table, mnt_fs_get_parent_id(fs));
+  }
+  return false;
+}
+
+// udev names a label's link with blanks, slashes and backslashes written as \xHH.
+std::string UnescapedLinkName(const std::string& raw) {
+  std::string name;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw.compare(i, 2, "\\x") == 0 && i + 3 < raw.size() &&
+        std::isxdigit(static_cast<unsigned char>(raw[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(raw[i + 3]))) {
+      name += static_cast<char>(std::stoi(raw.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      name += raw[i];
+    }
+  }
+  return name;
+}
+
 }  // namespace
+
+dev_t DeviceOf(const MountEntry& mount) {
+  struct stat st;
+  if (mount.source.starts_with('/') && ::stat(mount.source.c_str(), &st) == 0 &&
+      S_ISBLK(st.st_mode))
+    return st.st_rdev;
+  return ::makedev(mount.major, mount.minor);
+}
+
+MachineDeviceFacts::MachineDeviceFacts(std::string sysfs, const std::string& labelLinks)
+    : sysfs_(std::move(sysfs)) {
+  DIR* dir = ::opendir(labelLinks.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    struct stat st;
+    if (::stat((labelLinks + "/" + entry->d_name).c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+      continue;
+    labels_[st.st_rdev] = UnescapedLinkName(entry->d_name);
+  }
+  ::closedir(dir);
+}
+
+bool MachineDeviceFacts::isRemovable(const MountEntry& mount) const {
+  const dev_t device = DeviceOf(mount);
+  return IsRemovableDevice(sysfs_, ::major(device), ::minor(device));
+}
+
+std::string MachineDeviceFacts::label(const MountEntry& mount) const {
+  const auto it = labels_.find(DeviceOf(mount));
+  return it == labels_.end() ? std::string() : it->second;
+}
 
 std::vector<MountEntry> ReadMountInfo(const std::string& path) {
   std::vector<MountEntry> mounts;
@@ -131,6 +151,7 @@ std::vector<MountEntry> ReadMountInfo(const std::string& path) {
     m.source = Text(mnt_fs_get_source(fs));
     m.pseudo = mnt_fs_is_pseudofs(fs) != 0;
     m.network = mnt_fs_is_netfs(fs) != 0;
+    m.hidden = IsHidden(table.get(), fs);
     mounts.push_back(std::move(m));
   }
   return mounts;
@@ -155,12 +176,15 @@ bool IsRemovableDevice(const std::string& sysfs, unsigned major, unsigned minor)
 
 std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
                                     const DeviceFacts& facts) {
-  // A later mount on the same point hides the earlier one.
-  std::map<std::string, const MountEntry*> visible;
-  for (const MountEntry& m : mounts) visible[m.mountPoint] = &m;
+  std::vector<const MountEntry*> visible;
+  for (const MountEntry& m : mounts)
+    if (!m.hidden) visible.push_back(&m);
+  // By mount point, so "/" comes first.
+  std::ranges::stable_sort(visible, {}, &MountEntry::mountPoint);
 
   std::vector<Drive> drives;
-  for (const auto& [point, m] : visible) {
+  for (const MountEntry* m : visible) {
+    const std::string& point = m->mountPoint;
     const bool root = point == "/";
     // A bound subtree is no drive of its own; btrfs shows its subvolumes the same way.
     if (!root && (IsSystemPlace(point) || (m->root != "/" && m->fsType != "btrfs"))) continue;
@@ -185,13 +209,12 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
     }
     drives.push_back(std::move(drive));
   }
-  // The map keeps mount points sorted, so "/" already comes first.
   return drives;
 }
 
 std::vector<Drive> ListDrives() {
-  SysfsDeviceFacts facts;
-  std::vector<Drive> drives = DrivesFromMounts(ReadMountInfo("/proc/self/mountinfo"), facts);
+  std::vector<Drive> drives =
+      DrivesFromMounts(ReadMountInfo("/proc/self/mountinfo"), MachineDeviceFacts());
   if (drives.empty() || drives.front().root != "/")
     drives.insert(drives.begin(), Drive{"/", "", DriveKind::Fixed});
   return drives;

@@ -2,6 +2,9 @@
 // Reading the kernel's mount table and deciding which mounts are drives. Split from
 // ListDrives so the rules can be tried on made-up tables and device trees.
 
+#include <sys/types.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ struct MountEntry {
   std::string source;    // unescaped
   bool pseudo = false;   // proc, tmpfs, overlay ...: libmount's judgement
   bool network = false;  // nfs, cifs, sshfs ...: libmount's judgement
+  bool hidden = false;   // over-mounted, or on a mount that is: libmount's over-mount test
 };
 
 // A table in the form of /proc/self/mountinfo, read by libmount; lines it cannot read are
@@ -30,6 +34,24 @@ class DeviceFacts {
   virtual ~DeviceFacts() = default;
   virtual bool isRemovable(const MountEntry& mount) const = 0;   // USB stick, SD card ...
   virtual std::string label(const MountEntry& mount) const = 0;  // "" if none
+};
+
+// The device a mount lies on: the block node its source names (the node's own number, not that
+// of the folder holding it), else the table's numbers, which btrfs and FUSE make up.
+dev_t DeviceOf(const MountEntry& mount);
+
+// The facts as this machine tells them: sysfs says what is removable, udev's by-label links
+// name the labels. Tests pass folders of their own.
+class MachineDeviceFacts : public DeviceFacts {
+ public:
+  explicit MachineDeviceFacts(std::string sysfs = "/sys",
+                              const std::string& labelLinks = "/dev/disk/by-label");
+  bool isRemovable(const MountEntry& mount) const override;
+  std::string label(const MountEntry& mount) const override;
+
+ private:
+  std::string sysfs_;
+  std::map<dev_t, std::string> labels_;
 };
 
 // Whether block device major:minor is plugged in and out: its disk is flagged removable, hangs

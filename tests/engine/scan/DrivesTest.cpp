@@ -1,17 +1,25 @@
 #include "scan/Drives.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "Mounts.h"
 #include "TempTree.h"
 #include "posix/MountTable.h"
 
 namespace mosswick {
 namespace {
 
+using testing::BindMount;
 using testing::TempTree;
 
 // A made-up sysfs: /sys/dev/block/M:m links into /sys/devices, as the kernel lays it out.
@@ -151,13 +159,18 @@ TEST(MountInfo, DrivesAreWhatAUserSees) {
                         "49 27 0:60 / /run/user/1000 rw - tmpfs tmpfs rw\n"
                         "50 27 0:61 / /mnt/ram rw - tmpfs tmpfs rw\n"
                         "51 27 8:33 / /data rw - xfs /dev/sdc1 rw\n"
-                        "52 27 8:2 / /data rw - ext4 /dev/sda2 rw\n"
+                        "52 51 8:2 / /data rw - ext4 /dev/sda2 rw\n"
                         "53 27 0:70 /@home /home2 rw - btrfs /dev/sde2 rw\n"
                         "54 27 179:1 / /media/anna/SD\\040Karte rw - exfat /dev/mmcblk1p1 rw\n"
                         "55 27 179:34 / /srv rw - ext4 /dev/mmcblk0p2 rw\n"
                         "56 27 0:71 / /mnt/ssh rw - fuse.sshfs anna@nas:/ rw\n"
                         "57 27 0:72 / /tank rw - zfs tank/data rw\n"
-                        "58 27 0:73 / /mnt/auto rw - autofs systemd-1 rw\n"));
+                        "58 27 0:73 / /mnt/auto rw - autofs systemd-1 rw\n"
+                        // Listed before the mount it covers, as when a mount was slipped under.
+                        "60 61 0:52 / /stack rw - nfs4 nas:/stack rw\n"
+                        "61 27 259:1 / /stack rw - ext4 /dev/nvme0n1p1 rw\n"
+                        "62 61 8:17 / /stack/usb rw - vfat /dev/sdb1 rw\n"
+                        "63 27 0:74 / /union rw - fuse.mergerfs data:more rw\n"));
   FixtureFacts facts(tree.root());
   facts.labels["/dev/sdb1"] = "STICK";
   facts.labels["/dev/nvme0n1p1"] = "Daten";
@@ -176,8 +189,10 @@ TEST(MountInfo, DrivesAreWhatAUserSees) {
       {"/mnt/share/", DriveKind::Network},
       {"/mnt/ssh/", DriveKind::Network},
       {"/run/media/anna/STICK/", DriveKind::Removable},
-      {"/srv/", DriveKind::Fixed},   // eMMC
-      {"/tank/", DriveKind::Fixed},  // a zfs dataset names its pool, not a device file
+      {"/srv/", DriveKind::Fixed},      // eMMC
+      {"/stack/", DriveKind::Network},  // what lies beneath it and on it is hidden
+      {"/tank/", DriveKind::Fixed},     // a zfs dataset names its pool, not a device file
+      {"/union/", DriveKind::Other},    // local, yet on no device file
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(drives[2].label, "Daten");
@@ -195,6 +210,112 @@ TEST(MountInfo, ContainerRootIsAFixedDisk) {
   ASSERT_EQ(drives.size(), 1u);
   EXPECT_EQ(drives[0].root, "/");
   EXPECT_EQ(drives[0].kind, DriveKind::Fixed);
+}
+
+// The kernel's own table: a second mount on a folder hides the first, and what was mounted on
+// the first is hidden with it.
+TEST(MountInfo, OverMountsAreHiddenInTheKernelsTable) {
+  TempTree tree;
+  tree.dir("lower/sub");
+  tree.dir("upper/sub");
+  tree.dir("inner");
+  const std::string point = std::filesystem::canonical(tree.dir("point")).string();
+  BindMount lower(tree.path("lower"), point);
+  if (!lower.failure().empty())
+    GTEST_SKIP() << "needs root, as in CI, to bind a directory: " << lower.failure();
+  BindMount inner(tree.path("inner"), point + "/sub");
+  BindMount upper(tree.path("upper"), point);
+  ASSERT_EQ(inner.failure() + upper.failure(), "");
+
+  std::vector<std::pair<std::string, bool>> seen;  // mount point, hidden
+  for (const MountEntry& m : ReadMountInfo("/proc/self/mountinfo"))
+    if (m.mountPoint.rfind(point, 0) == 0) seen.emplace_back(m.mountPoint, m.hidden);
+  const std::vector<std::pair<std::string, bool>> expected{
+      {point, true}, {point + "/sub", true}, {point, false}};
+  EXPECT_EQ(seen, expected);
+}
+
+// Where a mount's source names no block node, its device is the table's numbers.
+TEST(MountInfo, DeviceIsTheTablesWhereTheSourceNamesNoBlockNode) {
+  TempTree tree;
+  const std::vector<std::pair<std::string, const char*>> sources{
+      {"nas:/export", "no path"},           {"tank/data", "a dataset's name"},
+      {tree.file("image"), "a plain file"}, {"/dev/null", "a character node"},
+      {tree.path("gone"), "nothing there"},
+  };
+  for (const auto& [source, what] : sources) {
+    MountEntry m;
+    m.major = 0;
+    m.minor = 45;
+    m.source = source;
+    EXPECT_EQ(DeviceOf(m), ::makedev(0, 45)) << what;
+  }
+}
+
+// Block nodes in a made-up /dev, as udev makes them; "" if made, else why not.
+std::string MakeBlockNodes(TempTree& dev, const std::vector<std::pair<std::string, dev_t>>& nodes) {
+  for (const auto& [name, device] : nodes)
+    if (::mknod(dev.path(name).c_str(), S_IFBLK | 0600, device) != 0)
+      return std::string(std::strerror(errno)) + (::geteuid() != 0 ? " (needs root)" : "");
+  return "";
+}
+
+// The device is the number of the node the source names, not that of the folder holding the
+// node, nor the number btrfs makes up for the mount.
+TEST(MountInfo, DeviceIsTheBlockNodeTheSourceNames) {
+  TempTree dev;
+  const std::string failure = MakeBlockNodes(dev, {{"sdb1", ::makedev(8, 17)}});
+  if (!failure.empty()) GTEST_SKIP() << "cannot make a block node here: " << failure;
+  dev.symlink("disk/by-label/STICK", "../../sdb1");
+  MountEntry m;
+  m.major = 0;
+  m.minor = 45;
+  for (const std::string& source : {dev.path("sdb1"), dev.path("disk/by-label/STICK")}) {
+    m.source = source;
+    EXPECT_EQ(DeviceOf(m), ::makedev(8, 17)) << source;
+  }
+}
+
+// What the machine tells of a mount's device: removable from sysfs, the label from udev's
+// by-label links, whose names write blanks, slashes and backslashes as \xHH and keep UTF-8.
+TEST(MachineDeviceFacts, TellOfTheDeviceTheSourceNames) {
+  TempTree sysfs;
+  MakeSysfs(sysfs, kMachine);
+  TempTree dev;
+  const std::string failure = MakeBlockNodes(dev, {{"sdb1", ::makedev(8, 17)},
+                                                   {"nvme0n1p1", ::makedev(259, 1)},
+                                                   {"mmcblk1p1", ::makedev(179, 1)},
+                                                   {"sda2", ::makedev(8, 2)}});
+  if (!failure.empty()) GTEST_SKIP() << "cannot make a block node here: " << failure;
+  dev.symlink("disk/by-label/Mein\\x20Stick", "../../sdb1");
+  dev.symlink("disk/by-label/Daten\\x20\xC3\x84rger", "../../nvme0n1p1");
+  dev.symlink("disk/by-label/A\\x2fB\\x5cC", "../../mmcblk1p1");
+  dev.file("disk/by-label/Kein\\x20Knoten");
+  const MachineDeviceFacts facts(sysfs.root(), dev.path("disk/by-label"));
+
+  struct Case {
+    std::string source;
+    unsigned major, minor;  // as the mount table gives them
+    bool removable;
+    std::string label;
+  };
+  const std::vector<Case> cases{
+      {dev.path("sdb1"), 0, 45, true, "Mein Stick"},
+      {dev.path("nvme0n1p1"), 0, 46, false, "Daten \xC3\x84rger"},
+      {dev.path("mmcblk1p1"), 0, 47, true, "A/B\\C"},
+      {dev.path("sda2"), 0, 48, false, ""},
+      // An overlay or "/dev/root" names no node: the table's numbers tell.
+      {"/dev/root-nowhere", 8, 17, true, "Mein Stick"},
+      {"overlay", 259, 1, false, "Daten \xC3\x84rger"},
+  };
+  for (const Case& c : cases) {
+    MountEntry m;
+    m.major = c.major;
+    m.minor = c.minor;
+    m.source = c.source;
+    EXPECT_EQ(facts.isRemovable(m), c.removable) << c.source;
+    EXPECT_EQ(facts.label(m), c.label) << c.source;
+  }
 }
 
 TEST(Drives, ThisMachineListsRootFirstAndNoPseudoFileSystems) {

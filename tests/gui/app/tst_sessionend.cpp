@@ -187,7 +187,7 @@ class SessionEndTest : public QObject {
     });
     watcher.start(0);
     // The scan's last run of events lies further back than the pump ever waits between two.
-    QTest::qWait(int(MessagePump::kIntervalMaxMs) + 1);
+    QTest::qWait(int(MessagePump::kIntervalMax.count()) + 1);
     bool hung = false;
     // Started from the loop, as the menu starts it; the loop ends when the program would end.
     QTimer::singleShot(0, MWMain, &TMWMain::AlleDateienlschen1Click);
@@ -199,7 +199,7 @@ class SessionEndTest : public QObject {
     watcher.stop();
     QVERIFY(!hung);
     // At the pump's first look, after its first files.
-    QVERIFY2(goneAtRequest >= 1 && goneAtRequest <= MessagePump::kCallsPerLook,
+    QVERIFY2(goneAtRequest >= 1 && goneAtRequest <= MessagePump::kCallsPerClockRead,
              qPrintable(QString::number(goneAtRequest)));
 
     const QStringList left = filesLeft();

@@ -44,7 +44,7 @@ struct PumpRig {
                      ++beforeEvents;
                      now += paintingTakes;
                    },
-                   [this] { return now; }, 1};
+                   [this] { return std::chrono::nanoseconds(now); }, 1};
 
   bool pumpRanEvents() {
     const int before = beforeEvents;
@@ -208,9 +208,9 @@ class MainWindowPartsTest : public QObject {
         statusLine, [] {},
         [&] {
           ++reads;
-          return now;
+          return std::chrono::nanoseconds(now);
         });
-    constexpr int kEvery = MessagePump::kCallsPerLook;
+    constexpr int kEvery = MessagePump::kCallsPerClockRead;
     QVERIFY(kEvery > 1);
     QVERIFY(RanEvents(pump));  // the first call looks at once
     now += 10 * kMs;

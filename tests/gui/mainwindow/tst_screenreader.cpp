@@ -164,7 +164,7 @@ class ScreenReaderTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     qint64 nowMs = 0;
     MessagePump pump(
-        *line, [] {}, [&nowMs] { return nowMs * 1000000; }, 1);
+        *line, [] {}, [&nowMs] { return std::chrono::milliseconds(nowMs); }, 1);
     heard().clear();
     QStringList painted;
     // An entry every 100 ms for 2.5 s.
