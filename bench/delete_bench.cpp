@@ -32,8 +32,8 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using mosswick::FoundFileEntry;
 using mosswick::FoundFileList;
+using mosswick::NewFoundFile;
 
 void Check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -72,15 +72,15 @@ void MakeFiles(const std::string& directory, int count) {
 }
 
 // The directory in the order the system lists it, as a scan records it.
-std::vector<FoundFileEntry> ListLikeAScan(const std::string& directory) {
-  std::vector<FoundFileEntry> entries;
+std::vector<NewFoundFile> ListLikeAScan(const std::string& directory) {
+  std::vector<NewFoundFile> entries;
   DIR* dir = ::opendir(directory.c_str());
   Check(dir != nullptr, "opendir " + directory);
   while (const dirent* d = ::readdir(dir)) {
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
     struct stat st;
     Check(::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0, "fstatat");
-    FoundFileEntry entry(directory, d->d_name, st.st_size, st.st_mtime);
+    NewFoundFile entry(directory, d->d_name, st.st_size, st.st_mtime);
     entry.marked = true;
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
@@ -114,7 +114,7 @@ double EngineSeconds(const std::string& directory) {
 
 double RmSeconds(const std::string& directory, const std::string& listFile) {
   {
-    std::vector<FoundFileEntry> entries = ListLikeAScan(directory);
+    std::vector<NewFoundFile> entries = ListLikeAScan(directory);
     std::reverse(entries.begin(), entries.end());  // the order a run deletes in
     std::string paths;
     for (const auto& entry : entries) paths.append(entry.path).push_back('\0');

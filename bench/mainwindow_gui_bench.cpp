@@ -189,9 +189,9 @@ int main(int argc, char* argv[]) {
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string directory = tree + "d" + std::to_string(i % 97) + "/d" +
                                   std::to_string(i % 13) + "/sub" + std::to_string(i / 4096) + "/";
-    mosswick::FoundFileEntry entry(directory, "Report_" + std::to_string(i) + ".tmp",
-                                   static_cast<std::int64_t>((i * 7919) % 5000000),
-                                   1709647538 + static_cast<std::int64_t>(i));
+    mosswick::NewFoundFile entry(directory, "Report_" + std::to_string(i) + ".tmp",
+                                 static_cast<std::int64_t>((i * 7919) % 5000000),
+                                 1709647538 + static_cast<std::int64_t>(i));
     entry.inode = i + 1;
     found.append(std::move(entry));
   }

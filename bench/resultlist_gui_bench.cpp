@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
 
   // The window is up before the scan fills the list, as in the program.
   mosswick::FoundFileList list;
-  const mosswick::DateTimeFormats formats = mosswick::GermanFormats();
+  const mosswick::DisplayFormats formats = mosswick::GermanFormats();
   QWidget panel;
   auto* layout = new QVBoxLayout(&panel);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -60,9 +60,9 @@ int main(int argc, char* argv[]) {
     const std::string directory =
         "/home/benutzer/projekte/ordner" + std::to_string(i / 1000) + "/unter/";
     const std::string name = "datei" + std::to_string(i) + ".tmp";
-    list.append(mosswick::FoundFileEntry(directory, name,
-                                         static_cast<std::int64_t>((i * 7919) % 5000000),
-                                         1709647538 + static_cast<std::int64_t>(i)));
+    list.append(mosswick::NewFoundFile(directory, name,
+                                       static_cast<std::int64_t>((i * 7919) % 5000000),
+                                       1709647538 + static_cast<std::int64_t>(i)));
   }
   const long rssRecords = rssKiB();
 

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   for (std::size_t i = 0; i < found.size(); ++i) {
-    const mosswick::FoundFile entry = found.at(i);
+    const mosswick::ListedFile entry = found.at(i);
     std::printf("%lld\t", static_cast<long long>(entry.size));
     std::fwrite(entry.directory().data(), 1, entry.directory().size(), stdout);
     std::fwrite(entry.name().data(), 1, entry.name().size(), stdout);

@@ -25,7 +25,7 @@ class FolderDialogDates : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
-  mosswick::DateTimeFormats formats_;
+  mosswick::DisplayFormats formats_;
 };
 
 // Made, not shown: a dialog that chooses one folder, starting in `directory`. Qt's own dialog

@@ -29,12 +29,12 @@ bool CounterFits(const QLabel* label, const QString& text) {
   return std::ceil(QFontMetricsF(label->font(), label).horizontalAdvance(text)) <= room;
 }
 
-void ShowCount(QLabel* label, std::uint64_t count, const mosswick::DateTimeFormats& formats) {
+void ShowCount(QLabel* label, std::uint64_t count, const mosswick::DisplayFormats& formats) {
   show(label, QString::number(count), [&] { return mosswick::CountWithUnit(count, formats); });
 }
 
 void ShowKilobytes(QLabel* label, mosswick::ByteSum bytes,
-                   const mosswick::DateTimeFormats& formats) {
+                   const mosswick::DisplayFormats& formats) {
   show(label, uiText(mosswick::KilobytesText(bytes, formats)),
        [&] { return mosswick::SizeWithUnit(bytes, formats); });
 }

@@ -16,7 +16,6 @@ class QLabel;
 // Whether the text fits the label's room on one line.
 bool CounterFits(const QLabel* label, const QString& text);
 // Label3D7, Label3D8: a count in plain decimal.
-void ShowCount(QLabel* label, std::uint64_t count, const mosswick::DateTimeFormats& formats);
+void ShowCount(QLabel* label, std::uint64_t count, const mosswick::DisplayFormats& formats);
 // Label3D9: a total of bytes in KB, "#,##0".
-void ShowKilobytes(QLabel* label, mosswick::ByteSum bytes,
-                   const mosswick::DateTimeFormats& formats);
+void ShowKilobytes(QLabel* label, mosswick::ByteSum bytes, const mosswick::DisplayFormats& formats);

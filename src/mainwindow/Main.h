@@ -162,7 +162,7 @@ class TMWMain : public QMainWindow, public Ui::TMWMain {
   FoundFilesModel* model_ = nullptr;
   mosswick::DefaultFilterSelection fallbackSelection_;
   bool startCompleted_ = false;
-  mosswick::DateTimeFormats formats_;
+  mosswick::DisplayFormats formats_;
   std::size_t unreadDirectories_ = 0;  // by the walks of the running scan command
 
   std::unique_ptr<MessagePump> pump_;

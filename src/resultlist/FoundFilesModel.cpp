@@ -39,18 +39,18 @@ std::string twoDigitYearPicture(std::string_view picture) {
 
 }  // namespace
 
-QString sizeWithUnit(std::int64_t bytes, const mosswick::DateTimeFormats& formats) {
+QString sizeWithUnit(std::int64_t bytes, const mosswick::DisplayFormats& formats) {
   return QString::fromStdString(mosswick::SizeWithUnit(bytes, formats));
 }
 
-QString dateWithoutTime(std::int64_t mtime, const mosswick::DateTimeFormats& formats,
+QString dateWithoutTime(std::int64_t mtime, const mosswick::DisplayFormats& formats,
                         bool twoDigitYear) {
   const std::string picture =
       twoDigitYear ? twoDigitYearPicture(formats.shortDate) : formats.shortDate;
   return listText(mosswick::FormatDateTimePicture(mosswick::LocalDateTime(mtime), picture));
 }
 
-QString entryToolTip(const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
+QString entryToolTip(const mosswick::ListedFile& entry, const mosswick::DisplayFormats& formats) {
   // Rich text, so that a name that looks like markup is shown as it is; one line per column.
   QString tip = QStringLiteral("<p style='white-space:pre'>");
   for (const FoundFileColumn& column : kFoundFileColumns) {
@@ -63,7 +63,7 @@ QString entryToolTip(const mosswick::FoundFile& entry, const mosswick::DateTimeF
 }
 
 FoundFilesModel::FoundFilesModel(mosswick::FoundFileList& list,
-                                 const mosswick::DateTimeFormats& formats, QObject* parent)
+                                 const mosswick::DisplayFormats& formats, QObject* parent)
     : QAbstractTableModel(parent), list_(list), formats_(formats) {
   list_.setObserver(this);
 }
@@ -84,7 +84,7 @@ int FoundFilesModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(kFoundFileColumns.size());
 }
 
-std::optional<mosswick::FoundFile> FoundFilesModel::entry(int row) const {
+std::optional<mosswick::ListedFile> FoundFilesModel::entry(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return std::nullopt;
   return list_.at(static_cast<std::size_t>(row));
 }
@@ -106,7 +106,7 @@ QVariant FoundFilesModel::data(const QModelIndex& index, int role) const {
   const bool known = role == Qt::DisplayRole || role == Qt::AccessibleTextRole ||
                      role == Qt::ToolTipRole || role == ShorterFormsRole || role == SerialRole;
   if (!known) return {};
-  const std::optional<mosswick::FoundFile> found = entry(index.row());
+  const std::optional<mosswick::ListedFile> found = entry(index.row());
   if (!found) return {};
   switch (role) {
     case Qt::ToolTipRole:

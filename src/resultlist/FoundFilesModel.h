@@ -23,17 +23,17 @@
 QString listText(std::string_view bytes);
 // A size in the unit in which its figure is at least 1 and below 1024 (1 KB = 1024 bytes), with
 // one decimal: "3,0 GB". Below 1 KB there is no shorter form: empty.
-QString sizeWithUnit(std::int64_t bytes, const mosswick::DateTimeFormats& formats);
+QString sizeWithUnit(std::int64_t bytes, const mosswick::DisplayFormats& formats);
 // The list's date field without its time, with the year in four digits or in two.
-QString dateWithoutTime(std::int64_t mtime, const mosswick::DateTimeFormats& formats,
+QString dateWithoutTime(std::int64_t mtime, const mosswick::DisplayFormats& formats,
                         bool twoDigitYear);
 // A row's tool tip: each column's caption and whole value, one line each, as rich text.
-QString entryToolTip(const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats);
+QString entryToolTip(const mosswick::ListedFile& entry, const mosswick::DisplayFormats& formats);
 
 // One column of the list.
 struct FoundFileColumn {
-  using Text = QString (*)(const mosswick::FoundFile&, const mosswick::DateTimeFormats&);
-  using Forms = QStringList (*)(const mosswick::FoundFile&, const mosswick::DateTimeFormats&);
+  using Text = QString (*)(const mosswick::ListedFile&, const mosswick::DisplayFormats&);
+  using Forms = QStringList (*)(const mosswick::ListedFile&, const mosswick::DisplayFormats&);
 
   const char* caption;  // UTF-8
   int standardWidth;    // of its header section until a divider is dragged
@@ -51,28 +51,28 @@ struct FoundFileColumn {
 
 inline constexpr std::array kFoundFileColumns{
     FoundFileColumn{"Name", 90, Qt::AlignLeft | Qt::AlignVCenter, QMargins(2, 0, 0, 0),
-                    [](const mosswick::FoundFile& entry, const mosswick::DateTimeFormats&) {
+                    [](const mosswick::ListedFile& entry, const mosswick::DisplayFormats&) {
                       return listText(entry.name());
                     },
                     nullptr, ""},
     FoundFileColumn{"Pfad", 160, Qt::AlignLeft | Qt::AlignVCenter, QMargins(2, 0, -2, 0),
-                    [](const mosswick::FoundFile& entry, const mosswick::DateTimeFormats&) {
+                    [](const mosswick::ListedFile& entry, const mosswick::DisplayFormats&) {
                       return listText(entry.directory());
                     },
                     nullptr, ""},
     FoundFileColumn{"Größe", 60, Qt::AlignRight | Qt::AlignVCenter, QMargins(2, 0, 0, 0),
-                    [](const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
+                    [](const mosswick::ListedFile& entry, const mosswick::DisplayFormats& formats) {
                       return listText(mosswick::FormatThousands(entry.size, formats));
                     },
-                    [](const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
+                    [](const mosswick::ListedFile& entry, const mosswick::DisplayFormats& formats) {
                       return QStringList{sizeWithUnit(entry.size, formats)};
                     },
                     " Bytes"},
     FoundFileColumn{"Datum", 130, Qt::AlignRight | Qt::AlignVCenter, QMargins(0, 0, 2, 0),
-                    [](const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
+                    [](const mosswick::ListedFile& entry, const mosswick::DisplayFormats& formats) {
                       return listText(mosswick::DateField(entry.mtime, formats));
                     },
-                    [](const mosswick::FoundFile& entry, const mosswick::DateTimeFormats& formats) {
+                    [](const mosswick::ListedFile& entry, const mosswick::DisplayFormats& formats) {
                       return QStringList{dateWithoutTime(entry.mtime, formats, false),
                                          dateWithoutTime(entry.mtime, formats, true)};
                     },
@@ -91,7 +91,7 @@ class FoundFilesModel : public QAbstractTableModel, private mosswick::FoundFileL
     InsetRole,
   };
 
-  FoundFilesModel(mosswick::FoundFileList& list, const mosswick::DateTimeFormats& formats,
+  FoundFilesModel(mosswick::FoundFileList& list, const mosswick::DisplayFormats& formats,
                   QObject* parent = nullptr);
   ~FoundFilesModel() override;
 
@@ -109,9 +109,9 @@ class FoundFilesModel : public QAbstractTableModel, private mosswick::FoundFileL
   void syncAppended();
 
   mosswick::FoundFileList& list() const { return list_; }
-  const mosswick::DateTimeFormats& formats() const { return formats_; }
+  const mosswick::DisplayFormats& formats() const { return formats_; }
   // Empty for a row the list no longer holds.
-  std::optional<mosswick::FoundFile> entry(int row) const;
+  std::optional<mosswick::ListedFile> entry(int row) const;
   // The row of the entry with this serial number; -1 where it is gone or not yet announced.
   int rowOfSerial(std::uint64_t serial) const;
   std::size_t markedCount() const { return list_.markedCount(); }
@@ -126,7 +126,7 @@ class FoundFilesModel : public QAbstractTableModel, private mosswick::FoundFileL
   void afterClear() override;
 
   mosswick::FoundFileList& list_;
-  const mosswick::DateTimeFormats& formats_;
+  const mosswick::DisplayFormats& formats_;
   std::size_t announced_ = 0;  // rows [0, announced_) are known to the views
   bool removingAnnounced_ = false;
   bool changingRows_ = false;

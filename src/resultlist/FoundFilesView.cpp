@@ -21,7 +21,7 @@
 #include "widgets/UiFonts.h"
 
 FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
-                               const mosswick::DateTimeFormats& formats, ColumnHeader* header,
+                               const mosswick::DisplayFormats& formats, ColumnHeader* header,
                                QWidget* parent)
     : QAbstractItemView(parent),
       list_(list),

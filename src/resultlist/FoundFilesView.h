@@ -25,7 +25,7 @@ class FoundFilesView : public QAbstractItemView {
   static constexpr int kRowHeight = 16;
   static constexpr int kDragThreshold = 5;  // pixels across or up or down
 
-  FoundFilesView(mosswick::FoundFileList& list, const mosswick::DateTimeFormats& formats,
+  FoundFilesView(mosswick::FoundFileList& list, const mosswick::DisplayFormats& formats,
                  ColumnHeader* header, QWidget* parent = nullptr);
 
   FoundFilesModel* foundModel() const { return model_; }

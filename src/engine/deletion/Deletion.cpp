@@ -70,7 +70,7 @@ void DeleteEntries(FoundFileList& list, DeletionHost& host, Visit visit) {
     const std::size_t lower = LowerBound(list, hint, bound);
     if (lower == 0) break;
     std::size_t index = lower - 1;
-    const FoundFile entry = list.at(index);
+    const ListedFile entry = list.at(index);
     const std::uint64_t serial = entry.serial;
     bound = serial;
     hint = index;

@@ -3,7 +3,7 @@
 
 namespace mosswick {
 
-struct FoundFile;
+struct ListedFile;
 
 enum class RemoveOutcome {
   Removed,
@@ -31,6 +31,6 @@ enum class RemoveOutcome {
 // On Windows the file is opened without following a reparse point, checked on that handle
 // (volume, file index, creation time; read-only bit) and deleted through it, the directories on
 // the way held open so they cannot be renamed: nothing can come between check and deletion.
-RemoveOutcome RemoveListedFile(const FoundFile& entry);
+RemoveOutcome RemoveListedFile(const ListedFile& entry);
 
 }  // namespace mosswick

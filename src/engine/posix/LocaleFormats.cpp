@@ -20,8 +20,8 @@ bool IsNeutralLocale(int category) {
 
 }  // namespace
 
-DateTimeFormats LocaleFormats() {
-  DateTimeFormats formats = GermanFormats();
+DisplayFormats LocaleFormats() {
+  DisplayFormats formats = GermanFormats();
   if (!IsNeutralLocale(LC_TIME)) {
     const std::string date = PictureFromStrftime(::nl_langinfo(D_FMT));
     std::string time = PictureFromStrftime(::nl_langinfo(T_FMT));

@@ -84,7 +84,7 @@ int OpenDirectory(std::string_view directory) {
 // a handle. The inode change time is not compared: renaming, chmod or a new hard link change it
 // for the very same file, and where birth times are missing it counts whole seconds only, as the
 // modification time does.
-bool SameFile(const FoundFile& entry, const struct statx& st, int directory, const char* leaf) {
+bool SameFile(const ListedFile& entry, const struct statx& st, int directory, const char* leaf) {
   if (static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)) != entry.device ||
       st.stx_ino != entry.inode)
     return false;
@@ -97,7 +97,7 @@ bool SameFile(const FoundFile& entry, const struct statx& st, int directory, con
 
 }  // namespace
 
-RemoveOutcome RemoveListedFile(const FoundFile& entry) {
+RemoveOutcome RemoveListedFile(const ListedFile& entry) {
   const std::string_view directory = entry.directory();
   const std::string_view name = entry.name();
   if (directory.empty() || directory.front() != '/' || directory.back() != '/' || name.empty() ||

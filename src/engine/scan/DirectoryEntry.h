@@ -17,7 +17,7 @@ struct EntryStatus {  // of the entry itself, never of a link's target
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t birth = 0;    // ns since the epoch; 0 where the file system keeps none
-  std::uint64_t handle = 0;  // see FoundFileEntry; filled only by fillHandle
+  std::uint64_t handle = 0;  // see NewFoundFile; filled only by fillHandle
   std::uint64_t mount = 0;   // the mount the entry belongs to, where the system tells it
   bool mountKnown = false;
   bool ownerWritable = true;

@@ -131,7 +131,7 @@ void FileMatcher::sortRows(MatchedRows& rows) {
 
 void AddFoundFile(std::string_view directory, std::string_view name, const EntryStatus& status,
                   FoundFileList& found) {
-  FoundFileFacts facts;
+  FileFacts facts;
   facts.size = status.size;
   facts.mtime = status.mtime;
   facts.device = status.device;

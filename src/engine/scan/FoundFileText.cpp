@@ -4,7 +4,7 @@
 
 namespace mosswick {
 
-std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats) {
+std::string FoundFileText(const ListedFile& entry, const DisplayFormats& formats) {
   std::string text;
   text.reserve(entry.directory().size() + entry.name().size() + 32);
   text += entry.name();
@@ -17,7 +17,7 @@ std::string FoundFileText(const FoundFile& entry, const DateTimeFormats& formats
   return asciiLower(text);
 }
 
-std::string MarkedKilobytesText(const FoundFileList& found, const DateTimeFormats& formats) {
+std::string MarkedKilobytesText(const FoundFileList& found, const DisplayFormats& formats) {
   return KilobytesText(found.markedBytes(), formats);
 }
 

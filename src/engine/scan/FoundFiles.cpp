@@ -107,14 +107,14 @@ std::uint32_t CheckedNumber(std::size_t count) {
 
 }  // namespace
 
-std::string FoundFile::path() const {
+std::string ListedFile::path() const {
   std::string text;
   text.reserve(directory_.size() + name_.size());
   return text.append(directory_).append(name_);
 }
 
-FoundFileEntry::FoundFileEntry(std::string_view directory, std::string_view name,
-                               std::int64_t bytes, std::int64_t lastWrite)
+NewFoundFile::NewFoundFile(std::string_view directory, std::string_view name, std::int64_t bytes,
+                           std::int64_t lastWrite)
     : nameOffset(static_cast<std::uint32_t>(directory.size())) {
   size = bytes;
   mtime = lastWrite;
@@ -122,24 +122,24 @@ FoundFileEntry::FoundFileEntry(std::string_view directory, std::string_view name
   path.append(directory).append(name);
 }
 
-FoundFileEntry::FoundFileEntry(const FoundFile& file)
-    : FoundFileFacts(file),
+NewFoundFile::NewFoundFile(const ListedFile& file)
+    : FileFacts(file),
       path(file.path()),
       nameOffset(static_cast<std::uint32_t>(file.directory().size())),
       marked(file.marked) {}
 
-std::string_view FoundFileEntry::name() const {
+std::string_view NewFoundFile::name() const {
   return nameOffset > path.size() ? std::string_view() : std::string_view(path).substr(nameOffset);
 }
 
-std::string_view FoundFileEntry::directory() const {
+std::string_view NewFoundFile::directory() const {
   return nameOffset > path.size() ? std::string_view()
                                   : std::string_view(path).substr(0, nameOffset);
 }
 
-FoundFileEntry::operator FoundFile() const {
-  FoundFile view;
-  static_cast<FoundFileFacts&>(view) = *this;
+NewFoundFile::operator ListedFile() const {
+  ListedFile view;
+  static_cast<FileFacts&>(view) = *this;
   view.marked = marked;
   view.directory_ = directory();
   view.name_ = name();
@@ -197,7 +197,7 @@ void FoundFileList::growDirectorySlots() {
 }
 
 void FoundFileList::append(std::string_view directory, std::string_view name,
-                           const FoundFileFacts& facts, bool marked) {
+                           const FileFacts& facts, bool marked) {
   const std::uint64_t values[kFieldCount] = {directoryFor(directory, facts.device),
                                              ZigZag(facts.size),
                                              ZigZag(facts.mtime),
@@ -234,16 +234,16 @@ void FoundFileList::append(std::string_view directory, std::string_view name,
   }
 }
 
-void FoundFileList::append(const FoundFileEntry& entry) {
+void FoundFileList::append(const NewFoundFile& entry) {
   append(entry.directory(), entry.name(), entry, entry.marked);
 }
 
-FoundFile FoundFileList::at(std::size_t index) const {
+ListedFile FoundFileList::at(std::size_t index) const {
   const std::uint32_t offset = offsetOf(index);
   const unsigned char* at = records_.at(offset);
   const std::uint32_t head = Head(at);
   at += kHeadBytes;
-  FoundFile file;
+  ListedFile file;
   file.marked = (head & kMarkBit) != 0;
   file.serial = serialAt(offset);
   const std::uint64_t directory = GetNumber(at, CodeOf(head, kDirectory));

@@ -17,7 +17,7 @@ namespace mosswick {
 
 // What the walk records of a file besides its path: enough to tell later whether a name still
 // refers to the very file that was found.
-struct FoundFileFacts {
+struct FileFacts {
   std::int64_t size = 0;   // true 64-bit size in bytes
   std::int64_t mtime = 0;  // last write, seconds since the epoch
   std::uint64_t device = 0;
@@ -29,7 +29,7 @@ struct FoundFileFacts {
 };
 
 // One entry as the list hands it out. The texts point into the list: valid until it changes.
-struct FoundFile : FoundFileFacts {
+struct ListedFile : FileFacts {
   bool marked = false;
   std::uint64_t serial = 0;  // set by the list; grows with every append, never reused
 
@@ -39,26 +39,26 @@ struct FoundFile : FoundFileFacts {
 
  private:
   friend class FoundFileList;
-  friend struct FoundFileEntry;
+  friend struct NewFoundFile;
   std::string_view directory_;
   std::string_view name_;
 };
 
 // A found file that owns its path: what tests and benchmarks build and hand to append.
-struct FoundFileEntry : FoundFileFacts {
+struct NewFoundFile : FileFacts {
   std::string path;              // directory + name: the exact bytes the walk saw
   std::uint32_t nameOffset = 0;  // where the name starts in path
   bool marked = false;
 
-  FoundFileEntry() = default;
-  FoundFileEntry(std::string_view directory, std::string_view name, std::int64_t bytes = 0,
-                 std::int64_t lastWrite = 0);
-  explicit FoundFileEntry(const FoundFile& file);  // a copy that outlives the list's changes
+  NewFoundFile() = default;
+  NewFoundFile(std::string_view directory, std::string_view name, std::int64_t bytes = 0,
+               std::int64_t lastWrite = 0);
+  explicit NewFoundFile(const ListedFile& file);  // a copy that outlives the list's changes
 
   std::string_view name() const;
   std::string_view directory() const;
   // A view of this entry (serial 0); an offset beyond the path gives empty texts.
-  operator FoundFile() const;  // NOLINT(google-explicit-constructor): a view, like string_view
+  operator ListedFile() const;  // NOLINT(google-explicit-constructor): a view, like string_view
 };
 
 class FoundFileList {
@@ -78,11 +78,11 @@ class FoundFileList {
 
   std::size_t size() const { return index_.size() - gapLength(); }
   bool empty() const { return size() == 0; }
-  FoundFile at(std::size_t index) const;
+  ListedFile at(std::size_t index) const;
 
-  void append(std::string_view directory, std::string_view name, const FoundFileFacts& facts,
+  void append(std::string_view directory, std::string_view name, const FileFacts& facts,
               bool marked = false);
-  void append(const FoundFileEntry& entry);
+  void append(const NewFoundFile& entry);
   // Cheap when entries are removed from the last to the first, as deletion runs do.
   void remove(std::size_t index);
   void clear();

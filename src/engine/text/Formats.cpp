@@ -130,7 +130,7 @@ WideMagnitude Magnitude(ByteSum value) {
   return value < 0 ? 0 - static_cast<WideMagnitude>(value) : static_cast<WideMagnitude>(value);
 }
 
-std::string Grouped(WideMagnitude magnitude, bool negative, const DateTimeFormats& formats) {
+std::string Grouped(WideMagnitude magnitude, bool negative, const DisplayFormats& formats) {
   std::string digits;
   do {
     digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
@@ -146,11 +146,11 @@ std::string Grouped(WideMagnitude magnitude, bool negative, const DateTimeFormat
 
 }  // namespace
 
-std::string FormatThousands(std::int64_t value, const DateTimeFormats& formats) {
+std::string FormatThousands(std::int64_t value, const DisplayFormats& formats) {
   return FormatWideThousands(value, formats);
 }
 
-std::string FormatWideThousands(ByteSum value, const DateTimeFormats& formats) {
+std::string FormatWideThousands(ByteSum value, const DisplayFormats& formats) {
   return Grouped(Magnitude(value), value < 0, formats);
 }
 
@@ -160,7 +160,7 @@ namespace {
 // decimal rounded half up; whole numbers throughout, so it is exact for any sum.
 template <std::size_t N>
 std::string WithUnit(WideMagnitude magnitude, bool negative, unsigned base,
-                     const char* const (&units)[N], const DateTimeFormats& formats) {
+                     const char* const (&units)[N], const DisplayFormats& formats) {
   if (magnitude < base) return {};
   std::size_t unit = 0;
   WideMagnitude divisor = base;
@@ -184,29 +184,29 @@ std::string WithUnit(WideMagnitude magnitude, bool negative, unsigned base,
 
 }  // namespace
 
-std::string SizeWithUnit(ByteSum bytes, const DateTimeFormats& formats) {
+std::string SizeWithUnit(ByteSum bytes, const DisplayFormats& formats) {
   static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
   return WithUnit(Magnitude(bytes), bytes < 0, 1024, kUnits, formats);
 }
 
-std::string CountWithUnit(std::uint64_t count, const DateTimeFormats& formats) {
+std::string CountWithUnit(std::uint64_t count, const DisplayFormats& formats) {
   static const char* const kUnits[] = {"Tsd.", "Mio.", "Mrd.", "Bio.", "Brd.", "Trio."};
   return WithUnit(count, false, 1000, kUnits, formats);
 }
 
-std::string DateTimeToText(const DateTime& value, const DateTimeFormats& formats) {
+std::string DateTimeToText(const DateTime& value, const DisplayFormats& formats) {
   std::string text = FormatDateTimePicture(value, formats.shortDate);
   if (!value.isMidnight()) text += ' ' + FormatDateTimePicture(value, formats.longTime);
   return text;
 }
 
-std::string DateField(std::int64_t mtime, const DateTimeFormats& formats) {
+std::string DateField(std::int64_t mtime, const DisplayFormats& formats) {
   const DateTime value = LocalDateTime(mtime);
   return asciiLower(FormatDateTimePicture(value, formats.shortDate) + ' ' +
                     FormatDateTimePicture(value, PictureWithoutSeconds(formats.longTime)));
 }
 
-std::string KilobytesText(ByteSum bytes, const DateTimeFormats& formats) {
+std::string KilobytesText(ByteSum bytes, const DisplayFormats& formats) {
   return FormatWideThousands(bytes / 1024, formats);  // truncated toward zero
 }
 

@@ -20,8 +20,8 @@ std::string UserLocaleText(LCTYPE item) {
 
 }  // namespace
 
-DateTimeFormats LocaleFormats() {
-  DateTimeFormats formats = GermanFormats();
+DisplayFormats LocaleFormats() {
+  DisplayFormats formats = GermanFormats();
   if (std::string date = UserLocaleText(LOCALE_SSHORTDATE); !date.empty()) formats.shortDate = date;
   if (std::string time = UserLocaleText(LOCALE_STIMEFORMAT); !time.empty()) formats.longTime = time;
   // An empty separator is a choice (no grouping); only a failed query keeps the German one.

@@ -106,7 +106,7 @@ bool MarkForDeletion(HANDLE file) {
 
 }  // namespace
 
-RemoveOutcome RemoveListedFile(const FoundFile& entry) {
+RemoveOutcome RemoveListedFile(const ListedFile& entry) {
   const std::string_view name = entry.name();
   std::wstring directory, wideName;
   if (!WideFromText(entry.directory(), directory) || !WideFromText(name, wideName) ||

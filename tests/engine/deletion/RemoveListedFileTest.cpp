@@ -21,7 +21,7 @@ using testing::TempTree;
 
 struct Case {
   const char* name;
-  std::function<FoundFileEntry(TempTree&)> listAndChange;
+  std::function<NewFoundFile(TempTree&)> listAndChange;
   RemoveOutcome outcome;
   std::vector<std::string> gone, kept;  // relative paths
 };
@@ -31,7 +31,7 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
   return out << c.name;
 }
 
-FoundFileEntry WithoutBirthOrHandle(FoundFileEntry entry) {
+NewFoundFile WithoutBirthOrHandle(NewFoundFile entry) {
   entry.birth = 0;
   entry.handle = 0;
   return entry;
@@ -42,7 +42,7 @@ void SetMtime(const std::string& path, std::int64_t seconds) {
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-FoundFileEntry WithPath(FoundFileEntry entry, std::string path, std::size_t nameOffset) {
+NewFoundFile WithPath(NewFoundFile entry, std::string path, std::size_t nameOffset) {
   entry.path = std::move(path);
   entry.nameOffset = static_cast<std::uint32_t>(nameOffset);
   return entry;
@@ -61,7 +61,7 @@ const Case kCases[] = {
      {"target.txt"}},
     {"WriteProtectedFileStays",
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("d/ro.tmp"));
+       NewFoundFile e = ListedEntry(t.file("d/ro.tmp"));
        ::chmod(e.path.c_str(), 0444);
        return e;
      },
@@ -79,7 +79,7 @@ const Case kCases[] = {
      {"ro.txt"}},
     {"DoubleSlashesInTheDirectory",
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("d/e/a.tmp"));
+       NewFoundFile e = ListedEntry(t.file("d/e/a.tmp"));
        return WithPath(e, t.path("d//e///a.tmp"), t.path("d//e///").size());
      },
      RemoveOutcome::Removed,
@@ -92,7 +92,7 @@ const Case kCases[] = {
      {"d/sub"}},
     {"AncestorSwappedForALinkToTheSameDirectory",  // even a link to the very same place
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("d/e/a.tmp"));
+       NewFoundFile e = ListedEntry(t.file("d/e/a.tmp"));
        ::rename(t.path("d").c_str(), t.path("real").c_str());
        t.symlink("d", t.path("real"));
        return e;
@@ -102,7 +102,7 @@ const Case kCases[] = {
      {"real/e/a.tmp"}},
     {"ParentTurnedIntoAFile",
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("d/a.tmp"));
+       NewFoundFile e = ListedEntry(t.file("d/a.tmp"));
        ::rename(t.path("d").c_str(), t.path("old").c_str());
        t.file("d");
        return e;
@@ -114,7 +114,7 @@ const Case kCases[] = {
     // time must both still match. The file is changed in place, so device and inode match.
     {"WithoutBirthOrHandleAnotherSizeInTheSameSecond",
      [](TempTree& t) {
-       FoundFileEntry e = WithoutBirthOrHandle(ListedEntry(t.fileWithText("d/a.tmp", "abc")));
+       NewFoundFile e = WithoutBirthOrHandle(ListedEntry(t.fileWithText("d/a.tmp", "abc")));
        ::truncate(e.path.c_str(), 7);
        SetMtime(e.path, e.mtime);
        return e;
@@ -124,7 +124,7 @@ const Case kCases[] = {
      {"d/a.tmp"}},
     {"WithoutBirthOrHandleTheSameSizeAnotherSecond",
      [](TempTree& t) {
-       FoundFileEntry e = WithoutBirthOrHandle(ListedEntry(t.fileWithText("d/a.tmp", "abc")));
+       NewFoundFile e = WithoutBirthOrHandle(ListedEntry(t.fileWithText("d/a.tmp", "abc")));
        SetMtime(e.path, e.mtime - 1);
        return e;
      },
@@ -140,7 +140,7 @@ const Case kCases[] = {
      {"d"}},
     {"RelativePath",
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("a.tmp"));
+       NewFoundFile e = ListedEntry(t.file("a.tmp"));
        return WithPath(e, "a.tmp", 0);
      },
      RemoveOutcome::BadEntry,
@@ -148,7 +148,7 @@ const Case kCases[] = {
      {"a.tmp"}},
     {"NulByteCutsThePathShort",  // would name "<root>a.tmp" to the system
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("a.tmp"));
+       NewFoundFile e = ListedEntry(t.file("a.tmp"));
        return WithPath(e, e.path + std::string("\0x", 2), e.nameOffset);
      },
      RemoveOutcome::BadEntry,
@@ -156,7 +156,7 @@ const Case kCases[] = {
      {"a.tmp"}},
     {"NameOffsetPastTheEnd",
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("a.tmp"));
+       NewFoundFile e = ListedEntry(t.file("a.tmp"));
        return WithPath(e, e.path, e.path.size() + 1);
      },
      RemoveOutcome::BadEntry,
@@ -164,7 +164,7 @@ const Case kCases[] = {
      {"a.tmp"}},
     {"NameOffsetInsideADirectoryName",
      [](TempTree& t) {
-       FoundFileEntry e = ListedEntry(t.file("dir/a.tmp"));
+       NewFoundFile e = ListedEntry(t.file("dir/a.tmp"));
        return WithPath(e, e.path, t.root().size() + 1);
      },
      RemoveOutcome::BadEntry,
@@ -177,7 +177,7 @@ class RemoveListedFileCase : public ::testing::TestWithParam<Case> {};
 TEST_P(RemoveListedFileCase, RemovesExactlyTheListedFile) {
   TempTree tree;
   const Case& c = GetParam();
-  const FoundFileEntry entry = c.listAndChange(tree);
+  const NewFoundFile entry = c.listAndChange(tree);
   EXPECT_EQ(RemoveListedFile(entry), c.outcome);
   for (const auto& path : c.gone) EXPECT_FALSE(tree.exists(path)) << path;
   for (const auto& path : c.kept) EXPECT_TRUE(tree.exists(path)) << path;
@@ -193,7 +193,7 @@ TEST(RemoveListedFile, NameGivenToANewFileThatTookTheSameInode) {
   for (const bool recordedIdentity : {true, false}) {
     SCOPED_TRACE(recordedIdentity ? "birth time and handle as recorded" : "neither recorded");
     TempTree tree;
-    FoundFileEntry entry = ListedEntry(tree.fileWithText("d/a.tmp", "x"));
+    NewFoundFile entry = ListedEntry(tree.fileWithText("d/a.tmp", "x"));
     if (!recordedIdentity) entry = WithoutBirthOrHandle(entry);
     ASSERT_EQ(::unlink(entry.path.c_str()), 0);
     tree.fileWithText("d/a.tmp", "someone else's new file");

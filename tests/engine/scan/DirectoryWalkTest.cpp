@@ -137,7 +137,7 @@ TEST(ScanDirectory, SkipsWhatIsNoFileAndEntersNoHiddenOrLinkedDirectory) {
   struct stat link;
   ASSERT_EQ(::lstat(tree.path("filelink.tmp").c_str(), &link), 0);
   for (std::size_t i = 0; i < scan.found.size(); ++i) {
-    const FoundFile entry = scan.found.at(i);
+    const ListedFile entry = scan.found.at(i);
     if (entry.name() != "filelink.tmp") continue;
     EXPECT_EQ(entry.size, link.st_size);
     EXPECT_EQ(entry.inode, link.st_ino);
@@ -508,7 +508,7 @@ TEST(ScanDirectory, RecordsExactBytesIdentitySizeAndTime) {
   ASSERT_EQ(scan.found.size(), 7u);
   std::set<std::string> seen;
   for (std::size_t i = 0; i < scan.found.size(); ++i) {
-    const FoundFile entry = scan.found.at(i);
+    const ListedFile entry = scan.found.at(i);
     seen.insert(std::string(entry.name()));
     EXPECT_EQ(entry.directory(), tree.path("Dir/"));
     struct stat st;

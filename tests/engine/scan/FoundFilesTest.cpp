@@ -12,8 +12,8 @@
 namespace mosswick {
 namespace {
 
-FoundFileEntry entry(const std::string& name, std::int64_t size) {
-  FoundFileEntry e;
+NewFoundFile entry(const std::string& name, std::int64_t size) {
+  NewFoundFile e;
   e.path = "/d/" + name;
   e.nameOffset = 3;
   e.size = size;
@@ -177,7 +177,7 @@ std::string AnyName(std::mt19937_64& random) {
 }
 
 struct Expected {
-  FoundFileEntry entry;
+  NewFoundFile entry;
   std::uint64_t serial = 0;
 };
 
@@ -186,7 +186,7 @@ void ExpectSame(const FoundFileList& list, const std::vector<Expected>& model) {
   std::size_t marked = 0;
   std::int64_t bytes = 0;
   for (std::size_t i = 0; i < model.size(); ++i) {
-    const FoundFileEntry& want = model[i].entry;
+    const NewFoundFile& want = model[i].entry;
     const auto got = list.at(i);
     ASSERT_EQ(got.directory(), want.directory()) << i;
     ASSERT_EQ(got.name(), want.name()) << i;
@@ -215,12 +215,12 @@ TEST(FoundFileList, KeepsDirectoriesApartWhenTheirFilesAlternate) {
   FoundFileList list;
   const std::size_t directories = 3001;  // odd: each path comes on both devices
   for (std::size_t i = 0; i < 3 * directories; ++i) {
-    FoundFileEntry added(numbered('/', i % directories) + "/", numbered('f', i));
+    NewFoundFile added(numbered('/', i % directories) + "/", numbered('f', i));
     added.device = i % 2;
     list.append(added);
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const FoundFile got = list.at(i);
+    const ListedFile got = list.at(i);
     ASSERT_EQ(got.directory(), numbered('/', i % directories) + "/") << i;
     ASSERT_EQ(got.device, i % 2) << i;
     ASSERT_EQ(got.name(), numbered('f', i)) << i;

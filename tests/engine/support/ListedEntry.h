@@ -12,9 +12,9 @@
 
 namespace mosswick::testing {
 
-inline FoundFileEntry EntryFromStat(const std::string& path, std::size_t nameOffset,
-                                    const struct stat& st, bool marked) {
-  FoundFileEntry entry;
+inline NewFoundFile EntryFromStat(const std::string& path, std::size_t nameOffset,
+                                  const struct stat& st, bool marked) {
+  NewFoundFile entry;
   entry.path = path;
   entry.nameOffset = static_cast<std::uint32_t>(nameOffset);
   entry.marked = marked;
@@ -34,21 +34,21 @@ inline std::int64_t BirthAt(int directoryFd, const std::string& name) {
   return static_cast<std::int64_t>(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
 }
 
-inline FoundFileEntry ListedEntry(const std::string& path, bool marked = false) {
+inline NewFoundFile ListedEntry(const std::string& path, bool marked = false) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat " + path);
-  FoundFileEntry entry = EntryFromStat(path, path.rfind('/') + 1, st, marked);
+  NewFoundFile entry = EntryFromStat(path, path.rfind('/') + 1, st, marked);
   entry.birth = BirthAt(AT_FDCWD, path);
   return entry;
 }
 
 // For paths longer than the system takes in one piece: the name is looked up in an open directory.
-inline FoundFileEntry ListedEntryAt(int directoryFd, const std::string& directory,
-                                    const std::string& name, bool marked = false) {
+inline NewFoundFile ListedEntryAt(int directoryFd, const std::string& directory,
+                                  const std::string& name, bool marked = false) {
   struct stat st;
   if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     throw std::runtime_error("fstatat " + name);
-  FoundFileEntry entry = EntryFromStat(directory + name, directory.size(), st, marked);
+  NewFoundFile entry = EntryFromStat(directory + name, directory.size(), st, marked);
   entry.birth = BirthAt(directoryFd, name);
   return entry;
 }

@@ -212,7 +212,7 @@ TEST(DateTimePicture, FromTheCLibraryLocaleData) {
 TEST(Formats, NeutralLocaleGivesGermanFormats) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   std::setlocale(LC_ALL, "C");
-  const DateTimeFormats formats = LocaleFormats();
+  const DisplayFormats formats = LocaleFormats();
   EXPECT_EQ(formats.shortDate, "dd.MM.yyyy");
   EXPECT_EQ(formats.longTime, "HH:mm:ss");
   EXPECT_EQ(formats.thousandsSeparator, ".");
@@ -234,12 +234,12 @@ TEST(Formats, DecimalSeparatorFromTheLocale) {
 #endif
 
 TEST(Formats, ThousandsGrouping) {
-  const DateTimeFormats german = GermanFormats();
-  const DateTimeFormats english{"MM/dd/yyyy", "h:mm:ss tt", ","};
-  const DateTimeFormats none{"dd.MM.yyyy", "HH:mm:ss", ""};
+  const DisplayFormats german = GermanFormats();
+  const DisplayFormats english{"MM/dd/yyyy", "h:mm:ss tt", ","};
+  const DisplayFormats none{"dd.MM.yyyy", "HH:mm:ss", ""};
   struct Case {
     std::int64_t value;
-    const DateTimeFormats& formats;
+    const DisplayFormats& formats;
     const char* text;
   };
   const Case cases[] = {
@@ -258,8 +258,8 @@ TEST(Formats, ThousandsGrouping) {
 }
 
 TEST(Formats, WideThousandsAreWhole) {
-  const DateTimeFormats german = GermanFormats();
-  const DateTimeFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
+  const DisplayFormats german = GermanFormats();
+  const DisplayFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
   const ByteSum largest = std::numeric_limits<std::int64_t>::max();
   EXPECT_EQ(FormatWideThousands(0, german), "0");
   EXPECT_EQ(FormatWideThousands(-1048576, german), "-1.048.576");
@@ -269,12 +269,12 @@ TEST(Formats, WideThousandsAreWhole) {
 }
 
 TEST(Formats, SizeWithUnitIsWholeWithOneDecimal) {
-  const DateTimeFormats german = GermanFormats();
-  const DateTimeFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
+  const DisplayFormats german = GermanFormats();
+  const DisplayFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
   const ByteSum largest = std::numeric_limits<std::int64_t>::max();
   struct Case {
     ByteSum bytes;
-    const DateTimeFormats& formats;
+    const DisplayFormats& formats;
     const char* text;
   };
   const Case cases[] = {
@@ -304,11 +304,11 @@ TEST(Formats, SizeWithUnitIsWholeWithOneDecimal) {
 }
 
 TEST(Formats, CountWithUnitIsWholeWithOneDecimal) {
-  const DateTimeFormats german = GermanFormats();
-  const DateTimeFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
+  const DisplayFormats german = GermanFormats();
+  const DisplayFormats english{"M/d/yyyy", "h:mm:ss tt", ",", "."};
   struct Case {
     std::uint64_t count;
-    const DateTimeFormats& formats;
+    const DisplayFormats& formats;
     const char* text;
   };
   const Case cases[] = {
@@ -325,7 +325,7 @@ TEST(Formats, CountWithUnitIsWholeWithOneDecimal) {
 }
 
 TEST(Formats, DateTimeToTextLeavesOutMidnight) {
-  const DateTimeFormats german = GermanFormats();
+  const DisplayFormats german = GermanFormats();
   EXPECT_EQ(DateTimeToText({2024, 3, 5, 14, 5, 38}, german), "05.03.2024 14:05:38");
   EXPECT_EQ(DateTimeToText({2024, 3, 5, 0, 0, 0}, german), "05.03.2024");
   EXPECT_EQ(DateTimeToText({2024, 3, 5, 0, 0, 2}, german), "05.03.2024 00:00:02");
@@ -333,7 +333,7 @@ TEST(Formats, DateTimeToTextLeavesOutMidnight) {
 
 TEST(Formats, DateFieldHasHoursAndMinutesAlsoAtMidnight) {
   IN_UTC();
-  const DateTimeFormats german = GermanFormats();
+  const DisplayFormats german = GermanFormats();
   EXPECT_EQ(DateField(kAfternoon, german), "05.03.2024 14:05");
   EXPECT_EQ(DateField(kMidnight, german), "05.03.2024 00:00");
   EXPECT_EQ(DateField(0, german), "01.01.1970 00:00");  // before the packed range: the true date
@@ -350,8 +350,8 @@ TEST(Formats, DateFieldHasHoursAndMinutesAlsoAtMidnight) {
 // File systems such as tmpfs take any 64-bit time.
 TEST(Formats, DateFieldOfTimesFarFromToday) {
   IN_UTC();
-  const DateTimeFormats german = GermanFormats();
-  const DateTimeFormats weekday{"ddd dd.MM.yyyy", "HH:mm:ss", "."};
+  const DisplayFormats german = GermanFormats();
+  const DisplayFormats weekday{"ddd dd.MM.yyyy", "HH:mm:ss", "."};
   // The weekday: 1969-12-31 was a Wednesday; -1e11 s is 1,157,408 days before a Thursday.
   EXPECT_EQ(DateField(-1, weekday), "mi 31.12.1969 23:59");
 #ifdef _WIN32
@@ -370,26 +370,25 @@ TEST(Formats, DateFieldOfTimesFarFromToday) {
 
 TEST(Formats, FoundFileTextIsLowerCasedFields) {
   IN_UTC();
-  const DateTimeFormats german = GermanFormats();
-  EXPECT_EQ(FoundFileText(FoundFileEntry("/Temp/", "Report.TMP", 1536, kAfternoon), german),
+  const DisplayFormats german = GermanFormats();
+  EXPECT_EQ(FoundFileText(NewFoundFile("/Temp/", "Report.TMP", 1536, kAfternoon), german),
             std::string("report.tmp\x01/temp/\x01"
                         "1536\x01"
                         "05.03.2024 14:05"));
   // Upper-case umlauts stay; a 3 GiB file keeps its true size.
-  EXPECT_EQ(
-      FoundFileText(FoundFileEntry("/D/", "\xC3\x84RGER.BAK", 3221225472LL, kMidnight), german),
-      std::string("\xC3\x84rger.bak\x01/d/\x01"
-                  "3221225472\x01"
-                  "05.03.2024 00:00"));
+  EXPECT_EQ(FoundFileText(NewFoundFile("/D/", "\xC3\x84RGER.BAK", 3221225472LL, kMidnight), german),
+            std::string("\xC3\x84rger.bak\x01/d/\x01"
+                        "3221225472\x01"
+                        "05.03.2024 00:00"));
 }
 
 TEST(Formats, MarkedKilobytes) {
-  const DateTimeFormats german = GermanFormats();
+  const DisplayFormats german = GermanFormats();
   FoundFileList found;
-  found.append(FoundFileEntry("/", "a.tmp", 600, 0));
-  found.append(FoundFileEntry("/", "b.tmp", 423, 0));
-  found.append(FoundFileEntry("/", "c.tmp", 1048576, 0));
-  found.append(FoundFileEntry("/", "d.tmp", 3221225472LL, 0));
+  found.append(NewFoundFile("/", "a.tmp", 600, 0));
+  found.append(NewFoundFile("/", "b.tmp", 423, 0));
+  found.append(NewFoundFile("/", "c.tmp", 1048576, 0));
+  found.append(NewFoundFile("/", "d.tmp", 3221225472LL, 0));
   EXPECT_EQ(MarkedKilobytesText(found, german), "0");
   found.setMarked(0, true);
   found.setMarked(1, true);
@@ -405,8 +404,8 @@ TEST(Formats, MarkedKilobytes) {
   // Three files of 2^63-1 bytes and one of 2 KB: exact, not wrapped.
   FoundFileList largest;
   for (const char* name : {"a.tmp", "b.tmp", "c.tmp"})
-    largest.append(FoundFileEntry("/", name, std::numeric_limits<std::int64_t>::max(), 0));
-  largest.append(FoundFileEntry("/", "d.tmp", 2048, 0));
+    largest.append(NewFoundFile("/", name, std::numeric_limits<std::int64_t>::max(), 0));
+  largest.append(NewFoundFile("/", "d.tmp", 2048, 0));
   largest.setAllMarked(true);
   EXPECT_EQ(MarkedKilobytesText(largest, german), "27.021.597.764.222.977");
 }

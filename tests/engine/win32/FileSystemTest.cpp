@@ -151,7 +151,7 @@ TEST(Walk, RecordsPathsWithBackslashesAndTheFilesIdentity) {
   Scan scan;
   scan.run(tree.path("Temp"));  // without its separator, as a user may type it
   ASSERT_EQ(scan.found.size(), 1u);
-  const FoundFile entry = scan.found.at(0);
+  const ListedFile entry = scan.found.at(0);
   EXPECT_EQ(entry.path(), tree.path("Temp/Report.TMP"));
   EXPECT_EQ(entry.directory(), tree.path("Temp/"));
   EXPECT_EQ(entry.size, 1536);
@@ -203,9 +203,9 @@ TEST(RemoveListedFile, ChecksTheFileOnItsHandleBeforeDeletingThroughIt) {
   Scan scan;
   scan.selection.setChecked(*FilterRowOf("CheckBox100"), true);  // empty files
   scan.run(tree.root());
-  std::map<std::string, FoundFileEntry> listed;
+  std::map<std::string, NewFoundFile> listed;
   for (std::size_t i = 0; i < scan.found.size(); ++i)
-    listed[std::string(scan.found.at(i).name())] = FoundFileEntry(scan.found.at(i));
+    listed[std::string(scan.found.at(i).name())] = NewFoundFile(scan.found.at(i));
   ASSERT_EQ(listed.size(), 6u);
 
   ASSERT_TRUE(::DeleteFileW(Wide(tree.path("d/replaced.tmp")).c_str()));
@@ -231,7 +231,7 @@ TEST(RemoveListedFile, ChecksTheFileOnItsHandleBeforeDeletingThroughIt) {
     EXPECT_TRUE(tree.exists(kept)) << kept;
   EXPECT_EQ(RemoveListedFile(listed["open.tmp"]), RemoveOutcome::Removed);  // closed now
 
-  FoundFileEntry directory = listed["locked.tmp"];
+  NewFoundFile directory = listed["locked.tmp"];
   directory.path = tree.path("d/sub");
   const HANDLE sub = ::CreateFileW(Wide(directory.path).c_str(), FILE_READ_ATTRIBUTES, 7, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -244,7 +244,7 @@ TEST(RemoveListedFile, ChecksTheFileOnItsHandleBeforeDeletingThroughIt) {
 
   for (const std::string bad : {"relative\\a.tmp", "c:relative\\a.tmp", "\\\\?\\c:\\a.tmp",
                                 "c:\\d\\..\\a.tmp", "c:/d/a.tmp"}) {
-    FoundFileEntry entry = listed["plain.tmp"];
+    NewFoundFile entry = listed["plain.tmp"];
     entry.path = bad;
     entry.nameOffset = static_cast<std::uint32_t>(bad.find_last_of("\\/") + 1);
     EXPECT_EQ(RemoveListedFile(entry), RemoveOutcome::BadEntry) << bad;

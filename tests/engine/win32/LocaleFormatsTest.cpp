@@ -26,7 +26,7 @@ std::string SystemTime(const SYSTEMTIME& when) {
 }
 
 TEST(LocaleFormats, RenderDatesAndTimesAsTheSystemDoes) {
-  const DateTimeFormats formats = LocaleFormats();
+  const DisplayFormats formats = LocaleFormats();
   ASSERT_FALSE(formats.shortDate.empty());
   ASSERT_FALSE(formats.longTime.empty());
   const DateTime values[] = {

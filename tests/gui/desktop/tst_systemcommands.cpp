@@ -463,7 +463,7 @@ class SystemCommandsTest : public QObject {
   } while (false)
 
     // The examples are the program's own forms.
-    const mosswick::DateTimeFormats formats = mosswick::GermanFormats();
+    const mosswick::DisplayFormats formats = mosswick::GermanFormats();
     constexpr std::int64_t kBytes = 3221225472;
     const std::int64_t written = QDateTime(QDate(2026, 12, 17), QTime(14, 30)).toSecsSinceEpoch();
     VERIFY_SAID(QString::fromStdString(mosswick::FormatThousands(kBytes, formats)));
@@ -480,7 +480,7 @@ class SystemCommandsTest : public QObject {
 
     // The tool tip holds every value whole.
     VERIFY_SAID("Kurzinfo");
-    const mosswick::FoundFileEntry entry("/daten/", "brief.bak", kBytes, written);
+    const mosswick::NewFoundFile entry("/daten/", "brief.bak", kBytes, written);
     QTextDocument tip;
     tip.setHtml(entryToolTip(entry, formats));
     const QString tipText = tip.toPlainText();
@@ -500,7 +500,7 @@ class SystemCommandsTest : public QObject {
     };
     ListFixture list;
     for (int i = 0; i < 30; ++i)
-      list.list.append(mosswick::FoundFileEntry("/d/", "f" + std::to_string(i), 1));
+      list.list.append(mosswick::NewFoundFile("/d/", "f" + std::to_string(i), 1));
     list.model().syncAppended();
     list.view->setFocus();
     list.click(2);

@@ -105,11 +105,11 @@ class PaintSpy : public QObject {
 
 // The formats of a locale as the program reads them; an empty name gives the German ones, an
 // unknown locale empty formats.
-mosswick::DateTimeFormats formatsOf(const QByteArray& locale) {
+mosswick::DisplayFormats formatsOf(const QByteArray& locale) {
   if (locale.isEmpty()) return mosswick::GermanFormats();
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, locale.constData())) return {};
-  mosswick::DateTimeFormats formats = mosswick::LocaleFormats();
+  mosswick::DisplayFormats formats = mosswick::LocaleFormats();
   std::setlocale(LC_ALL, before.c_str());
   return formats;
 }
@@ -782,9 +782,9 @@ class MainWindowTest : public QObject {
     const QString largestCount = QString::number(std::numeric_limits<std::uint32_t>::max());
     const mosswick::ByteSum largestFile = std::numeric_limits<std::int64_t>::max();
     const QString largestSum = QString::fromStdString(mosswick::FormatWideThousands(
-        largestFile * std::numeric_limits<std::uint32_t>::max(), mosswick::DateTimeFormats{}));
+        largestFile * std::numeric_limits<std::uint32_t>::max(), mosswick::DisplayFormats{}));
     const QString threeLargestAnd2K = QString::fromStdString(
-        mosswick::FormatWideThousands(largestFile * 3 + 2048, mosswick::DateTimeFormats{}));
+        mosswick::FormatWideThousands(largestFile * 3 + 2048, mosswick::DisplayFormats{}));
     for (const QByteArray& locale : {QByteArray(), QByteArray("en_US.UTF-8")}) {
       const bool de = locale.isEmpty();
       const QByteArray name = de ? "de" : "en_US";
@@ -807,7 +807,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, counter);
     QFETCH(QString, value);
     QFETCH(QString, shown);
-    const mosswick::DateTimeFormats formats = formatsOf(locale);
+    const mosswick::DisplayFormats formats = formatsOf(locale);
     QVERIFY2(!formats.shortDate.empty(),
              qPrintable("locale " + locale + " missing; scripts/install-deps.sh makes it"));
     openWindow();
@@ -902,7 +902,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Label3D8->text(), "4");
     const mosswick::ByteSum sum = mosswick::ByteSum{kLargest} * 3 + 2048;
     QVERIFY(w.foundFiles().markedBytes() == sum);
-    const mosswick::DateTimeFormats formats = mosswick::LocaleFormats();
+    const mosswick::DisplayFormats formats = mosswick::LocaleFormats();
     QCOMPARE(w.Label3D9->text(), QString::fromStdString(mosswick::SizeWithUnit(sum, formats)));
     QCOMPARE(w.Label3D9->text(), "24" + QString::fromStdString(formats.decimalSeparator) + "0 EB");
   }

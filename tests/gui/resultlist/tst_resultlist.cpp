@@ -31,14 +31,14 @@
 #include "resultlist/FoundFilesView.h"
 #include "widgets/UiColours.h"
 
-using mosswick::FoundFileEntry;
 using mosswick::FoundFileList;
+using mosswick::NewFoundFile;
 
 namespace {
 
 void appendNamed(FoundFileList& list, int from, int to, std::int64_t size = 100) {
   for (int i = from; i < to; ++i)
-    list.append(FoundFileEntry("/d/", std::string("f").append(std::to_string(i)), size));
+    list.append(NewFoundFile("/d/", std::string("f").append(std::to_string(i)), size));
 }
 
 QStringList shownNames(const FoundFilesModel& model) {
@@ -60,11 +60,11 @@ bool marksMatchSelection(ListFixture& f) {
 
 // The formats of a locale as the program reads them; an empty locale name gives the German
 // ones, an unknown locale empty formats.
-mosswick::DateTimeFormats formatsOf(const QByteArray& locale) {
+mosswick::DisplayFormats formatsOf(const QByteArray& locale) {
   if (locale.isEmpty()) return mosswick::GermanFormats();
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, locale.constData())) return {};
-  mosswick::DateTimeFormats formats = mosswick::LocaleFormats();
+  mosswick::DisplayFormats formats = mosswick::LocaleFormats();
   std::setlocale(LC_ALL, before.c_str());
   return formats;
 }
@@ -206,7 +206,7 @@ class ResultListTest : public QObject {
     QFETCH(QList<int>, widths);
     QFETCH(QList<int>, edges);
     ListFixture f(500);
-    f.list.append(FoundFileEntry("/d/", "a"));
+    f.list.append(NewFoundFile("/d/", "a"));
     f.model().syncAppended();
     if (!widths.isEmpty()) {
       for (int i = 0; i < widths.size(); ++i) f.header->resizeSection(i, widths[i]);
@@ -271,7 +271,7 @@ class ResultListTest : public QObject {
     FoundFileList list;
     const auto formats = mosswick::GermanFormats();
     FoundFilesModel model(list, formats);
-    list.append(FoundFileEntry(directory.toStdString(), name.toStdString(), size, mtime));
+    list.append(NewFoundFile(directory.toStdString(), name.toStdString(), size, mtime));
     model.syncAppended();
     QStringList cells;
     for (int column = 0; column < 4; ++column) cells << model.index(0, column).data().toString();
@@ -309,7 +309,7 @@ class ResultListTest : public QObject {
     const auto formats = mosswick::GermanFormats();
     FoundFilesModel model(list, formats);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.append(FoundFileEntry("/Home/Ann/", "Report.TMP", 3221225472, 1709647538));
+    list.append(NewFoundFile("/Home/Ann/", "Report.TMP", 3221225472, 1709647538));
     model.syncAppended();
 
     QCOMPARE(model.columnCount(), 4);
@@ -352,19 +352,19 @@ class ResultListTest : public QObject {
     QFETCH(qint64, bytes);
     QFETCH(bool, english);
     QFETCH(QString, text);
-    mosswick::DateTimeFormats formats = mosswick::GermanFormats();
+    mosswick::DisplayFormats formats = mosswick::GermanFormats();
     if (english) formats = {"MM/dd/yyyy", "hh:mm:ss tt", ",", "."};
     QCOMPARE(sizeWithUnit(bytes, formats), text);
   }
 
   void dateWithoutTimeKeepsTheDate() {
-    const mosswick::DateTimeFormats english{"MM/dd/yyyy", "hh:mm:ss tt", ",", "."};
+    const mosswick::DisplayFormats english{"MM/dd/yyyy", "hh:mm:ss tt", ",", "."};
     const qint64 mtime = 1797362820;  // 2026-12-15 19:27 UTC
     QCOMPARE(dateWithoutTime(mtime, mosswick::GermanFormats(), false), QString("15.12.2026"));
     QCOMPARE(dateWithoutTime(mtime, mosswick::GermanFormats(), true), QString("15.12.26"));
     QCOMPARE(dateWithoutTime(mtime, english, false), QString("12/15/2026"));
     QCOMPARE(dateWithoutTime(mtime, english, true), QString("12/15/26"));
-    const mosswick::DateTimeFormats quoted{"yyyy'y'MM", "HH:mm:ss", ".", ","};
+    const mosswick::DisplayFormats quoted{"yyyy'y'MM", "HH:mm:ss", ".", ","};
     QCOMPARE(dateWithoutTime(mtime, quoted, true), QString("26y12"));
   }
 
@@ -391,7 +391,7 @@ class ResultListTest : public QObject {
     QFETCH(QString, picture);
     QFETCH(QString, whole);
     QFETCH(QString, shortened);
-    const mosswick::DateTimeFormats formats{picture.toStdString(), "HH:mm:ss", ".", ","};
+    const mosswick::DisplayFormats formats{picture.toStdString(), "HH:mm:ss", ".", ","};
     const qint64 mtime = 1797362820;  // 2026-12-15 19:27 UTC
     QCOMPARE(dateWithoutTime(mtime, formats, false), whole);
     QCOMPARE(dateWithoutTime(mtime, formats, true), shortened);
@@ -445,8 +445,8 @@ class ResultListTest : public QObject {
     const QString name = "a-rather-long-file-name-kept-for-later-and-longer-than-any-column.tmp";
     const QString directory = "/home/somebody/projects/with/a/long/path/";
     f.list.append(
-        FoundFileEntry(directory.toStdString(), name.toStdString(), 3221225472, 1797362820));
-    f.list.append(FoundFileEntry("/x/", "b.tmp", 7, 1797362820));
+        NewFoundFile(directory.toStdString(), name.toStdString(), 3221225472, 1797362820));
+    f.list.append(NewFoundFile("/x/", "b.tmp", 7, 1797362820));
     f.model().syncAppended();
     for (int i = 0; i < widths.size(); ++i) f.header->resizeSection(i, widths[i]);
     QCOMPARE(f.view->viewport()->width(), listWidth);
@@ -503,9 +503,8 @@ class ResultListTest : public QObject {
     for (const int count : {3, 40}) {
       MWMain->foundFiles().clear();
       for (int i = 0; i < count; ++i)
-        MWMain->foundFiles().append(FoundFileEntry("/d/",
-                                                   std::string("f").append(std::to_string(i)),
-                                                   i % 2 ? 1234567 : 3221225472, 1797362820));
+        MWMain->foundFiles().append(NewFoundFile("/d/", std::string("f").append(std::to_string(i)),
+                                                 i % 2 ? 1234567 : 3221225472, 1797362820));
       MWMain->foundFilesModel()->syncAppended();
       QTest::qWait(20);
       const bool scrollBar = count > 17;
@@ -532,8 +531,7 @@ class ResultListTest : public QObject {
   // Hovering a row shows all of it, however narrow the columns.
   void rowToolTipShowsTheWholeEntry() {
     ListFixture f(404);
-    f.list.append(
-        FoundFileEntry("/home/ann/<b>docs</b>/", "Big Backup.ISO", 3221225472, 1797362820));
+    f.list.append(NewFoundFile("/home/ann/<b>docs</b>/", "Big Backup.ISO", 3221225472, 1797362820));
     f.model().syncAppended();
     f.header->resizeSection(0, 20);
     const QPoint at = f.centreOf(0);
@@ -551,8 +549,8 @@ class ResultListTest : public QObject {
   // One real paint: colours, clipping and alignment as the pixels show them.
   void paintedRowsShowTheColumns() {
     ListFixture f(500);
-    f.list.append(FoundFileEntry("/dir/", std::string(80, 'W') + "\n.tmp", 1234, 1709647538));
-    f.list.append(FoundFileEntry("/dir/", "b.tmp", 5, 1709647538));
+    f.list.append(NewFoundFile("/dir/", std::string(80, 'W') + "\n.tmp", 1234, 1709647538));
+    f.list.append(NewFoundFile("/dir/", "b.tmp", 5, 1709647538));
     f.model().syncAppended();
     f.click(1);
     QVERIFY(f.list.isMarked(1));
@@ -640,7 +638,7 @@ class ResultListTest : public QObject {
 
   void draggingADividerRepaintsTheList() {
     ListFixture f(500);
-    f.list.append(FoundFileEntry("/d/", "a"));
+    f.list.append(NewFoundFile("/d/", "a"));
     f.model().syncAppended();
     QTest::qWait(20);
     struct PaintCounter : QObject {
@@ -661,10 +659,10 @@ class ResultListTest : public QObject {
 
   void marksFollowMouseAndKeyboard() {
     ListFixture f;
-    f.list.append(FoundFileEntry("/d/", "a", 600));
-    f.list.append(FoundFileEntry("/d/", "b", 423));
-    f.list.append(FoundFileEntry("/d/", "c", 1048576));
-    f.list.append(FoundFileEntry("/d/", "d", 1));
+    f.list.append(NewFoundFile("/d/", "a", 600));
+    f.list.append(NewFoundFile("/d/", "b", 423));
+    f.list.append(NewFoundFile("/d/", "c", 1048576));
+    f.list.append(NewFoundFile("/d/", "d", 1));
     f.model().syncAppended();
     QSignalSpy changes(f.view, &FoundFilesView::marksChanged);
 
@@ -810,11 +808,11 @@ class ResultListTest : public QObject {
   // arrives, and a Ctrl click unmarks the record.
   void entriesArrivingMarkedShowAsMarked() {
     ListFixture f;
-    FoundFileEntry marked("/d/", "b", 20);
+    NewFoundFile marked("/d/", "b", 20);
     marked.marked = true;
-    f.list.append(FoundFileEntry("/d/", "a", 10));
+    f.list.append(NewFoundFile("/d/", "a", 10));
     f.list.append(marked);
-    f.list.append(FoundFileEntry("/d/", "c", 30));
+    f.list.append(NewFoundFile("/d/", "c", 30));
     f.model().syncAppended();
     QCOMPARE(f.list.markedCount(), 1u);
     QVERIFY(marksMatchSelection(f));

@@ -16,14 +16,14 @@
 #include "resultlist/FoundFilesView.h"
 #include "resultlist/accessibility/FoundFilesTableAccessible.h"
 
-using mosswick::FoundFileEntry;
 using mosswick::FoundFileList;
+using mosswick::NewFoundFile;
 
 namespace {
 
 void appendNamed(FoundFileList& list, int from, int to) {
   for (int i = from; i < to; ++i)
-    list.append(FoundFileEntry("/d/", std::string("f").append(std::to_string(i)), 100));
+    list.append(NewFoundFile("/d/", std::string("f").append(std::to_string(i)), 100));
 }
 
 // What one event said, read while it was sent.
@@ -89,10 +89,10 @@ class ResultListAccessibilityTest : public QObject {
 
   void tableOfRowsAndCells() {
     ReadList f;
-    f.list.append(FoundFileEntry("/home/ann/", "Report.TMP", 1234567, 1709647538));
-    f.list.append(FoundFileEntry("/home/ann/projects/with/a/long/path/",
-                                 "a-long-name-wider-than-its-column.bak", 3221225472, 1797362820));
-    f.list.append(FoundFileEntry("/x/", "c.log", 0, 0));
+    f.list.append(NewFoundFile("/home/ann/", "Report.TMP", 1234567, 1709647538));
+    f.list.append(NewFoundFile("/home/ann/projects/with/a/long/path/",
+                               "a-long-name-wider-than-its-column.bak", 3221225472, 1797362820));
+    f.list.append(NewFoundFile("/x/", "c.log", 0, 0));
     f.model().syncAppended();
     f.header->resizeSection(0, 20);  // cut on the screen, whole for the screen reader
     f.click(1);

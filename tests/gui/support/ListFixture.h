@@ -37,7 +37,7 @@ struct ListFixture {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(row));
   }
 
-  mosswick::DateTimeFormats formats = mosswick::GermanFormats();
+  mosswick::DisplayFormats formats = mosswick::GermanFormats();
   mosswick::FoundFileList list;
   QWidget panel;
   ColumnHeader* header;

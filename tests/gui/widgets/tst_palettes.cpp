@@ -322,8 +322,8 @@ class PalettesTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Two rows in the list, the second marked.
-    w.foundFiles().append(mosswick::FoundFileEntry("/home/anna/", "brief.bak", 123456, 0));
-    w.foundFiles().append(mosswick::FoundFileEntry("/home/anna/tmp/", "notizen.tmp", 42, 0));
+    w.foundFiles().append(mosswick::NewFoundFile("/home/anna/", "brief.bak", 123456, 0));
+    w.foundFiles().append(mosswick::NewFoundFile("/home/anna/tmp/", "notizen.tmp", 42, 0));
     w.foundFiles().setMarked(1, true);
     w.foundFilesModel()->syncAppended();
     readWindow(&w, QStringLiteral("main window"));
