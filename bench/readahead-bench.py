@@ -6,7 +6,7 @@ Usage: bench/readahead-bench.py [BUILD_DIR]            (default: build; run as r
   TREES    "DIR:NFILES ..." (default "/tmp/mw-tree-100k:100000"); a missing tree is made
   WAITS    microseconds a request waits (default "0 100 1000"); "disk" is the tree itself
            on this machine's disk, cold, and "warm" the same with warm caches
-  ROUNDS   rounds, each runs every command once in a rotated order (default 3)
+  ROUNDS   rounds, each runs every command once, in an order of its own (default 3)
   WINDOW   1: the window's scan (mainwindow_gui_bench under xvfb-run) too (default 1)
   BASELINES  folder with rawwalk.c and make-tree.py (default /work/shared/bench)
 
@@ -17,6 +17,7 @@ of one run: only ratios within one run mean anything on a shared machine.
 """
 import hashlib
 import os
+import random
 import shutil
 import signal
 import statistics
@@ -141,13 +142,17 @@ def run_tree(tree, wait, rounds, window, scan_bench, gui_bench, rawwalk, fd, slo
         times = {name: [] for name in commands}
         names = list(commands)
         for r in range(rounds):
-            order = names[r % len(names):] + names[:r % len(names)]
+            # Every command comes after each other one in some round, not always after the same.
+            order = names[:]
+            random.Random(r).shuffle(order)
             for name in order:
                 if cold:
                     drop_caches(pid)
                 else:
                     timed(commands[name])
                 wall, out = timed(commands[name])
+                if name.startswith("window"):
+                    time.sleep(0.5)  # the display server's end is not the next run's time
                 if name.startswith("window"):  # the scan alone, without the program's start
                     for line in out.decode().splitlines():
                         if line.startswith("window_scan_ms="):
