@@ -4,7 +4,6 @@
 #include <bit>
 #include <functional>
 #include <limits>
-#include <ranges>
 #include <stdexcept>
 
 namespace mosswick {
@@ -365,11 +364,18 @@ void FoundFileList::setAllMarked(bool marked) {
   setMarkedRange(0, size(), marked);
 }
 
+// By hand: the sanitizer and fuzz builds' clang 14 cannot compile libstdc++ 12's views::iota,
+// which std::ranges::partition_point over the indices would need.
 std::size_t FoundFileList::lowerBoundSerial(std::uint64_t serial) const {
-  const auto indices = std::views::iota(std::size_t{0}, size());
-  const auto first = std::ranges::partition_point(
-      indices, [&](std::size_t index) { return serialAt(offsetOf(index)) < serial; });
-  return static_cast<std::size_t>(first - indices.begin());
+  std::size_t low = 0, high = size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (serialAt(offsetOf(mid)) < serial)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
 }
 
 }  // namespace mosswick
