@@ -33,6 +33,7 @@
 #include "resultlist/FoundFilesView.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/WalkHost.h"
+#include "ui_Main.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ int main(int argc, char* argv[]) {
       }
     }
   }
-  std::printf("matches=%zu\nlabel3d7=%s\n", expected, qPrintable(MWMain->Label3D7->text()));
+  std::printf("matches=%zu\nlabel3d7=%s\n", expected, qPrintable(MWMain->form().Label3D7->text()));
   std::printf("engine_scan_ms_median=%.1f\nwindow_scan_ms_median=%.1f\nratio=%.3f\n",
               Median(engine), Median(window), Median(window) / Median(engine));
   std::printf("ratio_paired=%.3f\n", MedianOfRatios(window, engine));
@@ -207,7 +208,8 @@ int main(int argc, char* argv[]) {
   clock.restart();
   view->selectAll();
   std::printf("million_select_all_ms=%.1f (Label3D8=%s Label3D9=%s)\n", ms(clock.nsecsElapsed()),
-              qPrintable(MWMain->Label3D8->text()), qPrintable(MWMain->Label3D9->text()));
+              qPrintable(MWMain->form().Label3D8->text()),
+              qPrintable(MWMain->form().Label3D9->text()));
   clock.restart();
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
   view->viewport()->repaint();
@@ -216,7 +218,7 @@ int main(int argc, char* argv[]) {
   const QModelIndex middle = view->indexAt(view->viewport()->rect().center());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(middle).center());
   std::printf("million_click_one_ms=%.1f (Label3D8=%s)\n", ms(clock.nsecsElapsed()),
-              qPrintable(MWMain->Label3D8->text()));
+              qPrintable(MWMain->form().Label3D8->text()));
   std::printf("rss_million_marked_kib=%ld\nrss_peak_kib=%ld\n", statusKiB("VmRSS:"),
               statusKiB("VmHWM:"));
 

@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "aboutbox/ProgramVersionResource.h"
+#include "ui_Unit1.h"
 #include "version/VersionInfo.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UiText.h"
@@ -17,31 +18,35 @@ TAboutBox* AboutBox = nullptr;
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      ui_(std::make_unique<Ui::TAboutBox>()) {
   // Both faces were designed in pixels, which a form cannot say: it knows points only.
   setFont(ClassicUiFont(11));
-  setupUi(this);
-  Label1->setFont(ArialUiFont(9));
-  Image1->setPixmap(TitlePicture(Label1->text(), Image1->devicePixelRatioF()));
+  ui_->setupUi(this);
+  ui_->Label1->setFont(ArialUiFont(9));
+  ui_->Image1->setPixmap(TitlePicture(ui_->Label1->text(), ui_->Image1->devicePixelRatioF()));
 
   // The form makes the list before its page joins the dialog, and the heading alone keeps the
   // default face then.
-  ListView1->horizontalHeader()->setFont(ListView1->font());
-  ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 4);
-  ListView1->horizontalHeader()->setSectionsClickable(false);
-  ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  ui_->ListView1->horizontalHeader()->setFont(ui_->ListView1->font());
+  ui_->ListView1->verticalHeader()->setDefaultSectionSize(ui_->ListView1->fontMetrics().height() +
+                                                          4);
+  ui_->ListView1->horizontalHeader()->setSectionsClickable(false);
+  ui_->ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   fillVersionList();
 
-  connect(Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
   // Names for screen readers, as the filter dialog names its pages: the tab list's, and the
   // list's after its page.
-  PageControl1->setAccessibleName(QStringLiteral("Infoseiten"));
-  ListView1->setAccessibleName(PageControl1->tabText(1));
-  PageControl1->tabBar()->installEventFilter(this);
+  ui_->PageControl1->setAccessibleName(QStringLiteral("Infoseiten"));
+  ui_->ListView1->setAccessibleName(ui_->PageControl1->tabText(1));
+  ui_->PageControl1->tabBar()->installEventFilter(this);
 }
 
+TAboutBox::~TAboutBox() = default;
+
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
-  QTabBar* tabs = PageControl1->tabBar();
+  QTabBar* tabs = ui_->PageControl1->tabBar();
   if (watched == tabs && event->type() == QEvent::FocusIn) {
     // A screen reader hears the tab of the page shown, not just the tab list: told of after
     // Qt has told of the list's own focus, once this event is done.
@@ -60,13 +65,13 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
 
 void TAboutBox::fillVersionList() {
   const auto rows = mosswick::VersionInfoRows(ProgramVersionResource());
-  ListView1->setRowCount(static_cast<int>(rows.size()));
+  ui_->ListView1->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<std::size_t>(r)];
-    ListView1->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.resource)));
-    ListView1->setItem(r, 1, new QTableWidgetItem(uiText(row.value)));
+    ui_->ListView1->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.resource)));
+    ui_->ListView1->setItem(r, 1, new QTableWidgetItem(uiText(row.value)));
   }
-  ListView1->resizeColumnsToContents();
+  ui_->ListView1->resizeColumnsToContents();
 }
 
 void TAboutBox::Button1Click() {

@@ -4,14 +4,21 @@
 
 #include <QDialog>
 
-#include "aboutbox/HotTrackList.h"
-#include "ui_Unit1.h"
+#include <memory>
 
-// The controls and their places are designed in Unit1.ui; each is a member named like its control.
-class TAboutBox : public QDialog, public Ui::TAboutBox {
+namespace Ui {
+class TAboutBox;
+}
+
+// The controls and their places are designed in Unit1.ui (form()).
+class TAboutBox : public QDialog {
   Q_OBJECT
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
+  ~TAboutBox() override;
+
+  // The controls designed in Unit1.ui, named as there (include "ui_Unit1.h" to reach them).
+  Ui::TAboutBox& form() const { return *ui_; }
 
   void setVisible(bool visible) override;
 
@@ -25,6 +32,7 @@ class TAboutBox : public QDialog, public Ui::TAboutBox {
  private:
   void fillVersionList();
   void centreOnScreen();
+  std::unique_ptr<Ui::TAboutBox> ui_;
   bool placed_ = false;
 };
 

@@ -32,6 +32,7 @@
 #include "resultlist/FoundFilesView.h"
 #include "scan/DirectoryWalk.h"
 #include "settings/StoredSettings.h"
+#include "ui_Main.h"
 #include "widgets/MessageDialogBox.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UiText.h"
@@ -86,13 +87,16 @@ void TMWMain::guarded(Handler&& handler) {
   } catch (const std::exception& error) {
     syncList();
     pump_->flushStatus();
-    StatusBar->announceNow();
+    ui_->StatusBar->announceNow();
     showApplicationError(QString::fromUtf8(error.what()), this);
   }
 }
 
 TMWMain::TMWMain(DesktopSeams seams, QWidget* parent)
-    : QMainWindow(parent), seams_(std::move(seams)), formats_(mosswick::LocaleFormats()) {
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TMWMain>()),
+      seams_(std::move(seams)),
+      formats_(mosswick::LocaleFormats()) {
   // The face was designed in pixels, which a form cannot say: it knows points only.
   setFont(ClassicUiFont(13));
   // No resize handle beside the docks: the toolbar's band keeps its size.
@@ -100,11 +104,11 @@ TMWMain::TMWMain(DesktopSeams seams, QWidget* parent)
   style->setParent(this);
   setStyle(style);
 
-  setupUi(this);
+  ui_->setupUi(this);
   completeClientArea();
   buildToolbar();
   buildMenu();
-  pump_ = std::make_unique<MessagePump>(*StatusBar, [this] { syncList(); });
+  pump_ = std::make_unique<MessagePump>(*ui_->StatusBar, [this] { syncList(); });
   walkHost_ = std::make_unique<MainWalkHost>(*pump_, AbortRequested);
   deletionHost_ = std::make_unique<MainDeletionHost>(*this, *pump_, seams_.endSignalled);
 
@@ -123,8 +127,8 @@ TMWMain::~TMWMain() {
   keyPreview_.reset();
   FormDestroy();
   // The list, its model and the waste bin hold the found-file list: they go while it lives.
-  delete Panel3;
-  Panel3 = nullptr;
+  delete ui_->Panel3;
+  ui_->Panel3 = nullptr;
   ListBoxFoundFiles = nullptr;
   ImageTrash = nullptr;
   model_ = nullptr;
@@ -134,8 +138,9 @@ void TMWMain::FormCreate() {
   try {
     // The selector starts on the system's root, the start drive; selecting it runs the change
     // handler.
-    const int root = DriveCombo1->findData(QByteArray::fromStdString(mosswick::StartDirectory()));
-    if (root >= 0) DriveCombo1->setCurrentIndex(root);
+    const int root =
+        ui_->DriveCombo1->findData(QByteArray::fromStdString(mosswick::StartDirectory()));
+    if (root >= 0) ui_->DriveCombo1->setCurrentIndex(root);
     ShowIdleStatus();
     ResetColumnWidths();
     StartDir = mosswick::StartDirectory();
@@ -210,24 +215,24 @@ void TMWMain::closeEvent(QCloseEvent* event) {
 
 void TMWMain::ShowIdleStatus() {
   pump_->showText(uiText(IdleStatusText));
-  StatusBar->announceNow();  // a run has ended
+  ui_->StatusBar->announceNow();  // a run has ended
 }
 
 void TMWMain::syncList() {
   model_->syncAppended();
-  ShowCount(Label3D7, found_.size(), formats_);
+  ShowCount(ui_->Label3D7, found_.size(), formats_);
 }
 
 void TMWMain::ShowCounters() {
   ListBoxFoundFilesClick();
-  ShowCount(Label3D7, found_.size(), formats_);
+  ShowCount(ui_->Label3D7, found_.size(), formats_);
 }
 
 void TMWMain::ListBoxFoundFilesClick() {
   const std::size_t marked = found_.markedCount();
   SpeedButtonDelete->setEnabled(marked >= 1);
-  ShowCount(Label3D8, marked, formats_);
-  ShowKilobytes(Label3D9, found_.markedBytes(), formats_);
+  ShowCount(ui_->Label3D8, marked, formats_);
+  ShowKilobytes(ui_->Label3D9, found_.markedBytes(), formats_);
 }
 
 // ---- Scan commands ----
@@ -245,9 +250,9 @@ void TMWMain::startScanCommand() {
   setScanningToolbar();
   found_.clear();
   syncList();
-  Label3D7->setText(QStringLiteral("0"));
-  Label3D8->setText(QStringLiteral("0"));
-  Label3D9->setText(QStringLiteral("0"));
+  ui_->Label3D7->setText(QStringLiteral("0"));
+  ui_->Label3D8->setText(QStringLiteral("0"));
+  ui_->Label3D9->setText(QStringLiteral("0"));
   AbortRequested = false;
   unreadDirectories_ = 0;
   // The first file of a scan always lets messages run.
@@ -276,7 +281,7 @@ void TMWMain::ShowScanEndStatus() {
     pump_->showText(uiText("  " + std::to_string(unreadDirectories_) +
                            " Verzeichnisse konnten nicht vollst\u00e4ndig gelesen werden"));
   }
-  StatusBar->announceNow();  // a screen reader hears what the scan missed as it ends
+  ui_->StatusBar->announceNow();  // a screen reader hears what the scan missed as it ends
 }
 
 void TMWMain::completeStart() {
@@ -327,7 +332,7 @@ void TMWMain::AlleFestplattenscannen1Click() {
     } catch (...) {
       syncList();
       pump_->flushStatus();
-      StatusBar->announceNow();
+      ui_->StatusBar->announceNow();
       mosswick::MessageDialogSpec failure;
       failure.text = "Fehler ";
       failure.caption = kApplicationTitle;
@@ -355,7 +360,7 @@ void TMWMain::SpeedButton3Click() {
 
 void TMWMain::DriveCombo1Change() {
   guarded([&] {
-    const QByteArray root = DriveCombo1->currentData().toByteArray();
+    const QByteArray root = ui_->DriveCombo1->currentData().toByteArray();
     if (!root.isEmpty()) StartDir = root.toStdString();
   });
 }
@@ -365,13 +370,13 @@ void TMWMain::DriveCombo1Change() {
 void TMWMain::DeleteMarkedFiles() {
   syncList();
   mosswick::DeleteMarkedFiles(found_, *deletionHost_);
-  StatusBar->announceNow();  // a run stopped at a failure leaves its text standing
+  ui_->StatusBar->announceNow();  // a run stopped at a failure leaves its text standing
 }
 
 void TMWMain::DeleteAllFiles() {
   syncList();
   mosswick::DeleteAllFiles(found_, *deletionHost_);
-  StatusBar->announceNow();
+  ui_->StatusBar->announceNow();
 }
 
 void TMWMain::SpeedButtonDeleteClick() {
@@ -393,7 +398,7 @@ void TMWMain::AlleDateienlschen1Click() {
 // ---- Other commands ----
 
 void TMWMain::ResetColumnWidths() {
-  HeaderLBFound->ResetColumnWidths();
+  ui_->HeaderLBFound->ResetColumnWidths();
 }
 
 void TMWMain::SpeedButtonDefSectionWidthClick() {

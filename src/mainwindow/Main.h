@@ -13,7 +13,6 @@
 #include "scan/FilterCatalogue.h"
 #include "scan/FoundFiles.h"
 #include "text/Formats.h"
-#include "ui_Main.h"
 
 class QAction;
 class QMenu;
@@ -28,17 +27,23 @@ class MessagePump;
 class ToolbarDock;
 class TrashDropTarget;
 
+namespace Ui {
+class TMWMain;
+}
+
 extern const char* const IdleStatusText;
 
-// The client area's fixed controls and their places are designed in Main.ui; each is a member
-// named like its control. The toolbar, the menu, the result list and the waste bin's drop
-// target are made here.
-class TMWMain : public QMainWindow, public Ui::TMWMain {
+// The client area's fixed controls and their places are designed in Main.ui (form()). The
+// toolbar, the menu, the result list and the waste bin's drop target are made here.
+class TMWMain : public QMainWindow {
   Q_OBJECT
  public:
   // seams: what the window asks of the desktop; the real desktop unless a test passes its own.
   explicit TMWMain(DesktopSeams seams = {}, QWidget* parent = nullptr);
   ~TMWMain() override;
+
+  // The controls designed in Main.ui, named as there (include "ui_Main.h" to reach them).
+  Ui::TMWMain& form() const { return *ui_; }
 
   // A test may change them while the window lives.
   DesktopSeams& seams() { return seams_; }
@@ -157,6 +162,7 @@ class TMWMain : public QMainWindow, public Ui::TMWMain {
   template <typename Handler>
   void guarded(Handler&& handler);
 
+  std::unique_ptr<Ui::TMWMain> ui_;
   DesktopSeams seams_;
   mosswick::FoundFileList found_;
   FoundFilesModel* model_ = nullptr;

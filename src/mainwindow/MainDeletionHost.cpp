@@ -5,11 +5,12 @@
 
 #include "mainwindow/Main.h"
 #include "mainwindow/MessagePump.h"
+#include "ui_Main.h"
 #include "widgets/MessageDialogBox.h"
 #include "widgets/UiText.h"
 
 bool MainDeletionHost::askBeforeDelete() const {
-  return window_.CheckBox1->isChecked();
+  return window_.form().CheckBox1->isChecked();
 }
 
 mosswick::ModalResult MainDeletionHost::showDialog(const mosswick::MessageDialogSpec& dialog) {

@@ -20,6 +20,7 @@
 #include "mainwindow/accessibility/MainWindowAccessibility.h"
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesView.h"
+#include "ui_Main.h"
 #include "widgets/UiColours.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UiText.h"
@@ -162,53 +163,53 @@ void TMWMain::buildMenu() {
 
 void TMWMain::completeClientArea() {
   // The information panel's face was designed in pixels, which a form cannot say.
-  PanelFileInfo->setFont(ClassicUiFont(11));
+  ui_->PanelFileInfo->setFont(ClassicUiFont(11));
 
   // The list area: header and result list on gray.
-  QPalette gray = Panel1->palette();
+  QPalette gray = ui_->Panel1->palette();
   gray.setColor(QPalette::Window, DesignedGround());
-  Panel1->setPalette(gray);
-  ListBoxFoundFiles = new FoundFilesView(found_, formats_, HeaderLBFound, Panel1);
+  ui_->Panel1->setPalette(gray);
+  ListBoxFoundFiles = new FoundFilesView(found_, formats_, ui_->HeaderLBFound, ui_->Panel1);
   ListBoxFoundFiles->setObjectName("ListBoxFoundFiles");
   model_ = ListBoxFoundFiles->foundModel();
-  Panel1Layout->addWidget(ListBoxFoundFiles, 1);
+  ui_->Panel1Layout->addWidget(ListBoxFoundFiles, 1);
   // Made after the form's controls: Tab goes from the list to the drive selector and the check
   // box, in the order they are laid out.
-  setTabOrder(ListBoxFoundFiles, DriveCombo1);
-  setTabOrder(DriveCombo1, CheckBox1);
+  setTabOrder(ListBoxFoundFiles, ui_->DriveCombo1);
+  setTabOrder(ui_->DriveCombo1, ui_->CheckBox1);
   connect(ListBoxFoundFiles, &FoundFilesView::marksChanged, this, &TMWMain::ListBoxFoundFilesClick);
   connect(ListBoxFoundFiles, &FoundFilesView::deleteRequested, this,
           &TMWMain::ListBoxFoundFilesDblClick);
 
-  QPalette comboPalette = DriveCombo1->palette();
+  QPalette comboPalette = ui_->DriveCombo1->palette();
   for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
     comboPalette.setColor(role, DesignedGround());
   for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
     comboPalette.setColor(role, DesignedInk());
   // Styles draw a button's face lighter than its colour (Fusion by up to a fifth).
   comboPalette.setColor(QPalette::Button, DesignedGround().darker(130));
-  DriveCombo1->setPalette(comboPalette);
+  ui_->DriveCombo1->setPalette(comboPalette);
   // Screen readers on Linux read a combo box's value as its name and its label beside it: the
   // design shows none, so the hidden LabelDrive is there for them alone.
-  DriveCombo1->view()->setAccessibleName(LabelDrive->text());
+  ui_->DriveCombo1->view()->setAccessibleName(ui_->LabelDrive->text());
   fillDriveCombo();
-  keepCurrentDriveSelected(DriveCombo1);
-  connect(DriveCombo1, &QComboBox::currentIndexChanged, this, &TMWMain::DriveCombo1Change);
+  keepCurrentDriveSelected(ui_->DriveCombo1);
+  connect(ui_->DriveCombo1, &QComboBox::currentIndexChanged, this, &TMWMain::DriveCombo1Change);
 
-  SpeedButton3->setIcon(ToolbarButtonPicture(ToolbarPicture::ScanFolder));
-  connect(SpeedButton3, &QToolButton::clicked, this, &TMWMain::SpeedButton3Click);
+  ui_->SpeedButton3->setIcon(ToolbarButtonPicture(ToolbarPicture::ScanFolder));
+  connect(ui_->SpeedButton3, &QToolButton::clicked, this, &TMWMain::SpeedButton3Click);
 
-  Panel2->setPalette(gray);
-  QPalette white = Label4->palette();
+  ui_->Panel2->setPalette(gray);
+  QPalette white = ui_->Label4->palette();
   white.setColor(QPalette::WindowText, DesignedInk());
-  Label4->setPalette(white);
-  const QPixmap bin = WasteBinPicture(Panel2->devicePixelRatioF());
-  for (QLabel* image : {Image1, Image2, Image3}) image->setPixmap(bin);
-  ImageTrash = new TrashDropTarget(found_, Panel2);
-  ImageTrash->setAccessibleName(Label4->text());
+  ui_->Label4->setPalette(white);
+  const QPixmap bin = WasteBinPicture(ui_->Panel2->devicePixelRatioF());
+  for (QLabel* image : {ui_->Image1, ui_->Image2, ui_->Image3}) image->setPixmap(bin);
+  ImageTrash = new TrashDropTarget(found_, ui_->Panel2);
+  ImageTrash->setAccessibleName(ui_->Label4->text());
   connect(ImageTrash, &TrashDropTarget::dropped, this, &TMWMain::ListBoxFoundFilesEndDrag);
 
-  connect(SpeedButtonDefSectionWidth, &QToolButton::clicked, this,
+  connect(ui_->SpeedButtonDefSectionWidth, &QToolButton::clicked, this,
           &TMWMain::SpeedButtonDefSectionWidthClick);
 }
 
@@ -217,6 +218,7 @@ void TMWMain::fillDriveCombo() {
     QString caption = QFile::decodeName(QByteArray::fromStdString(drive.root));
     if (!drive.label.empty())
       caption += QStringLiteral("  [%1]").arg(QString::fromStdString(drive.label));
-    DriveCombo1->addItem(DrivePicture(drive.kind), caption, QByteArray::fromStdString(drive.root));
+    ui_->DriveCombo1->addItem(DrivePicture(drive.kind), caption,
+                              QByteArray::fromStdString(drive.root));
   }
 }

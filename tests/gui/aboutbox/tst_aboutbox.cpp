@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "aboutbox/HotTrackList.h"
 #include "aboutbox/Unit1.h"
+#include "ui_Unit1.h"
 
 class AboutBoxTest : public QObject {
   Q_OBJECT
@@ -28,7 +30,7 @@ class AboutBoxTest : public QObject {
   // The program's own version resource, built from the project version, as the list shows it.
   void versionListShowsTheProgramsNineRows() {
     TAboutBox box;
-    const QTableWidget* list = box.ListView1;
+    const QTableWidget* list = box.form().ListView1;
     QCOMPARE(list->columnCount(), 2);
     QCOMPARE(list->horizontalHeaderItem(0)->text(), QString("Resource"));
     QCOMPARE(list->horizontalHeaderItem(1)->text(), QString("Value"));
@@ -58,10 +60,10 @@ class AboutBoxTest : public QObject {
 
   void listIsReadOnlyAndHeadingClicksDoNothing() {
     TAboutBox box;
-    box.PageControl1->setCurrentIndex(1);
+    box.form().PageControl1->setCurrentIndex(1);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QTableWidget* list = box.ListView1;
+    QTableWidget* list = box.form().ListView1;
     const QStringList before = column(list, 0);
 
     QHeaderView* header = list->horizontalHeader();
@@ -87,48 +89,49 @@ class AboutBoxTest : public QObject {
     QCOMPARE(box.size(), QSize(329, 259));
     QCOMPARE(box.minimumSize(), box.maximumSize());
     QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(box.PageControl1->geometry(), QRect(8, 8, 313, 217));
-    QCOMPARE(box.PageControl1->count(), 2);
-    QCOMPARE(box.PageControl1->tabText(0), QString::fromUtf8("Info über Mosswick"));
-    QCOMPARE(box.PageControl1->tabText(1), QString("Versionsinfo"));
-    QCOMPARE(box.PageControl1->currentIndex(), 0);
+    QCOMPARE(box.form().PageControl1->geometry(), QRect(8, 8, 313, 217));
+    QCOMPARE(box.form().PageControl1->count(), 2);
+    QCOMPARE(box.form().PageControl1->tabText(0), QString::fromUtf8("Info über Mosswick"));
+    QCOMPARE(box.form().PageControl1->tabText(1), QString("Versionsinfo"));
+    QCOMPARE(box.form().PageControl1->currentIndex(), 0);
 
-    QCOMPARE(box.Button1->text(), QString("&OK"));
-    QCOMPARE(box.Button1->size(), QSize(75, 25));
-    QCOMPARE(box.Button1->geometry().center().x(), box.PageControl1->geometry().center().x());
-    QVERIFY(box.Button1->y() > box.PageControl1->geometry().bottom());
+    QCOMPARE(box.form().Button1->text(), QString("&OK"));
+    QCOMPARE(box.form().Button1->size(), QSize(75, 25));
+    QCOMPARE(box.form().Button1->geometry().center().x(),
+             box.form().PageControl1->geometry().center().x());
+    QVERIFY(box.form().Button1->y() > box.form().PageControl1->geometry().bottom());
 
     // The picture is stretched to 273 x 177 and the panel shows only its upper 167 rows.
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QCOMPARE(box.Panel1->size(), QSize(275, 169));
-    QCOMPARE(box.Image1->pixmap().size(), QSize(400, 290));
-    QCOMPARE(box.Image1->size(), QSize(273, 177));
-    QVERIFY(box.Image1->hasScaledContents());
-    QCOMPARE(box.Image1->visibleRegion().boundingRect().height(), 167);
-    const QColor corner = box.Image1->pixmap().toImage().pixelColor(4, 4);
+    QCOMPARE(box.form().Panel1->size(), QSize(275, 169));
+    QCOMPARE(box.form().Image1->pixmap().size(), QSize(400, 290));
+    QCOMPARE(box.form().Image1->size(), QSize(273, 177));
+    QVERIFY(box.form().Image1->hasScaledContents());
+    QCOMPARE(box.form().Image1->visibleRegion().boundingRect().height(), 167);
+    const QColor corner = box.form().Image1->pixmap().toImage().pixelColor(4, 4);
     QVERIFY2(corner.hslHue() >= 260 && corner.hslHue() <= 300, "violet title picture");
 
-    QCOMPARE(box.Label1->geometry(), QRect(7, 152, 257, 12));
-    QVERIFY(!box.Label1->text().isEmpty());
-    QCOMPARE(box.Label1->font().pixelSize(), 9);
-    QCOMPARE(box.Label1->font().families().constFirst(), QString("Arial"));
-    QCOMPARE(box.Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(box.Label1->palette().color(QPalette::Window), QColor(Qt::black));
-    QVERIFY(box.Label1->autoFillBackground());
+    QCOMPARE(box.form().Label1->geometry(), QRect(7, 152, 257, 12));
+    QVERIFY(!box.form().Label1->text().isEmpty());
+    QCOMPARE(box.form().Label1->font().pixelSize(), 9);
+    QCOMPARE(box.form().Label1->font().families().constFirst(), QString("Arial"));
+    QCOMPARE(box.form().Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(box.form().Label1->palette().color(QPalette::Window), QColor(Qt::black));
+    QVERIFY(box.form().Label1->autoFillBackground());
 
     // The list reaches past the page's right edge and is cut off there.
-    QCOMPARE(box.ListView1->geometry(), QRect(8, 10, 345, 169));
-    box.PageControl1->setCurrentIndex(1);
-    QVERIFY(box.ListView1->geometry().right() > box.TabSheet2->width());
+    QCOMPARE(box.form().ListView1->geometry(), QRect(8, 10, 345, 169));
+    box.form().PageControl1->setCurrentIndex(1);
+    QVERIFY(box.form().ListView1->geometry().right() > box.form().TabSheet2->width());
   }
 
   void rowUnderThePointerIsUnderlinedWithAHand() {
     TAboutBox box;
-    box.PageControl1->setCurrentIndex(1);
+    box.form().PageControl1->setCurrentIndex(1);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    HotTrackList* list = box.ListView1;
+    HotTrackList* list = box.form().ListView1;
     const QRect row2 = list->visualItemRect(list->item(2, 0));
 
     movePointer(list->viewport(), row2.center());
@@ -144,7 +147,7 @@ class AboutBoxTest : public QObject {
     QVERIFY(!list->item(2, 0)->font().underline());
     QVERIFY(list->item(4, 0)->font().underline());
 
-    movePointer(box.Button1, box.Button1->rect().center());
+    movePointer(box.form().Button1, box.form().Button1->rect().center());
     QTRY_COMPARE(list->hotRow(), -1);
     QVERIFY(!list->item(4, 0)->font().underline());
     QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
@@ -160,9 +163,9 @@ class AboutBoxTest : public QObject {
     QPoint first;
     QTimer::singleShot(0, &box, [&] {
       first = box.frameGeometry().center();
-      box.PageControl1->setCurrentIndex(1);
+      box.form().PageControl1->setCurrentIndex(1);
       box.move(37, 41);
-      box.Button1->click();
+      box.form().Button1->click();
     });
     QTimer guard;
     guard.start(5000);
@@ -179,7 +182,7 @@ class AboutBoxTest : public QObject {
     int page = -1;
     QTimer::singleShot(0, &box, [&] {
       second = box.pos();
-      page = box.PageControl1->currentIndex();
+      page = box.form().PageControl1->currentIndex();
       box.close();  // the close box ends it as "&OK" does
     });
     box.exec();

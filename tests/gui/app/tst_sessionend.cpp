@@ -27,6 +27,7 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/MessagePump.h"
 #include "settings/StoredSettings.h"
+#include "ui_Main.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ class SessionEndTest : public QObject {
     MWMain->StartDir = QFile::encodeName(tree.path()).toStdString() + "/";
     MWMain->SpeedButtonStartClick();
     QCOMPARE(int(MWMain->foundFiles().size()), kFiles);
-    MWMain->CheckBox1->setChecked(false);
+    MWMain->form().CheckBox1->setChecked(false);
 
     int goneAtRequest = -1;
     QTimer watcher;  // runs only inside the run's pump while the run goes on

@@ -60,6 +60,7 @@
 #include "scan/FilterCatalogue.h"
 #include "settings/StoredSettings.h"
 #include "text/Formats.h"
+#include "ui_Main.h"
 
 namespace {
 
@@ -254,29 +255,31 @@ class MainWindowTest : public QObject {
     // The designed place 257, 192, moved left as far as the offscreen 800 x 800 screen needs.
     QCOMPARE(w.pos(), QPoint(800 - 589, 192));
     QCOMPARE(w.StartDir, std::string("/"));
-    QCOMPARE(w.DriveCombo1->currentData().toByteArray(), QByteArray("/"));
+    QCOMPARE(w.form().DriveCombo1->currentData().toByteArray(), QByteArray("/"));
     QCOMPARE(w.AbortRequested, false);
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
     QVERIFY(kIdle.startsWith("  ") && kIdle.endsWith(". ") && !kIdle.endsWith("  "));
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
-    for (QLabel* counter : {w.Label3D7, w.Label3D8, w.Label3D9}) QCOMPARE(counter->text(), "0");
-    QVERIFY(w.CheckBox1->isChecked());
-    QCOMPARE(w.CheckBox1->text(), QString::fromUtf8("Löschen mit Abfrage"));
+    for (QLabel* counter : {w.form().Label3D7, w.form().Label3D8, w.form().Label3D9})
+      QCOMPARE(counter->text(), "0");
+    QVERIFY(w.form().CheckBox1->isChecked());
+    QCOMPARE(w.form().CheckBox1->text(), QString::fromUtf8("Löschen mit Abfrage"));
     QVERIFY(w.Toolbar->isVisible() && !w.Toolbar->isFloating());
     QCOMPARE(w.dockWidgetArea(w.Toolbar), TMWMain::Dock971);
     QVERIFY(w.sym->isChecked());
     QCOMPARE(w.Toolbar->height(), 56);
     for (int section = 0; section < 4; ++section)
-      QCOMPARE(w.HeaderLBFound->sectionSize(section), ColumnHeader::kStandardWidths[section]);
+      QCOMPARE(w.form().HeaderLBFound->sectionSize(section),
+               ColumnHeader::kStandardWidths[section]);
     QCOMPARE(w.SpeedButtonAbout->toolTip(), QString("Hilfe zu Mosswick "));
     QCOMPARE(w.SpeedButtonStart->size(), QSize(56, 50));
     QCOMPARE(w.SpeedButtonStart->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    QCOMPARE(w.Panel2->size(), QSize(149, 73));
-    QCOMPARE(w.ImageTrash->geometry(), w.Panel2->rect());
+    QCOMPARE(w.form().Panel2->size(), QSize(149, 73));
+    QCOMPARE(w.ImageTrash->geometry(), w.form().Panel2->rect());
     QCOMPARE(w.ImageTrash->toolTip(), QString("Drag and Drop"));
-    QCOMPARE(w.StatusBar->height(), 25);
-    QCOMPARE(w.DriveCombo1->count(), 2);
-    QVERIFY(!w.DriveCombo1->itemIcon(1).isNull());
+    QCOMPARE(w.form().StatusBar->height(), 25);
+    QCOMPARE(w.form().DriveCombo1->count(), 2);
+    QVERIFY(!w.form().DriveCombo1->itemIcon(1).isNull());
   }
 
   void menuItems_data() {
@@ -344,13 +347,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(during, kScanning);
     QCOMPARE(listedNames(), (QStringList{"a.tmp", "b.bak"}));
     QCOMPARE(rows(), 2);
-    QCOMPARE(w.Label3D7->text(), "2");
+    QCOMPARE(w.form().Label3D7->text(), "2");
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
     QVERIFY(w.foundFiles().isMarked(0));
     QVERIFY(!w.foundFiles().isMarked(1));
-    QCOMPARE(w.Label3D8->text(), "1");
-    QCOMPARE(w.Label3D9->text(), "1");  // 1536 bytes
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().Label3D8->text(), "1");
+    QCOMPARE(w.form().Label3D9->text(), "1");  // 1536 bytes
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
     QCOMPARE(QApplication::focusWidget(), w.ListBoxFoundFiles);
   }
 
@@ -360,7 +363,8 @@ class MainWindowTest : public QObject {
     scanTree();
     TMWMain& w = window();
     QCOMPARE(rows(), 0);
-    for (QLabel* counter : {w.Label3D7, w.Label3D8, w.Label3D9}) QCOMPARE(counter->text(), "0");
+    for (QLabel* counter : {w.form().Label3D7, w.form().Label3D8, w.form().Label3D9})
+      QCOMPARE(counter->text(), "0");
     QCOMPARE(buttonsOf(w), (Buttons{true, false, false, true, true, true}));
   }
 
@@ -372,8 +376,8 @@ class MainWindowTest : public QObject {
     QVERIFY(QFile::remove(treePath("a.tmp")));
     scanTree();
     QCOMPARE(rows(), 0);
-    QCOMPARE(window().Label3D7->text(), "0");
-    QCOMPARE(window().Label3D8->text(), "0");
+    QCOMPARE(window().form().Label3D7->text(), "0");
+    QCOMPARE(window().form().Label3D8->text(), "0");
   }
 
   void abortStopsTheWalkBeforeTheNextDirectory() {
@@ -401,8 +405,8 @@ class MainWindowTest : public QObject {
     makeFile("a.tmp");
     openWindow();
     TMWMain& w = window();
-    focus(w.CheckBox1);
-    QTest::keyClick(w.CheckBox1, Qt::Key_Escape);
+    focus(w.form().CheckBox1);
+    QTest::keyClick(w.form().CheckBox1, Qt::Key_Escape);
     QVERIFY(w.AbortRequested);
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
     // The next scan clears the flag before walking.
@@ -426,15 +430,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(during, kScanning);
     QCOMPARE(rows(), 3);
     QCOMPARE(listedNames().first(), QString("a.tmp"));
-    QCOMPARE(w.Label3D7->text(), "3");
+    QCOMPARE(w.form().Label3D7->text(), "3");
     // Unlike Scan: nothing marked, Delete enabled anyway, StartDir untouched.
     QCOMPARE(w.foundFiles().markedCount(), std::size_t(0));
-    QCOMPARE(w.Label3D8->text(), "0");
+    QCOMPARE(w.form().Label3D8->text(), "0");
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
     QCOMPARE(w.StartDir, startDir);
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
     // Tabbing into the list finds the caret on the first entry: Down marks the second.
-    w.CheckBox1->setFocus();
+    w.form().CheckBox1->setFocus();
     QVERIFY(!w.ListBoxFoundFiles->hasFocus());
     w.ListBoxFoundFiles->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.ListBoxFoundFiles, Qt::Key_Down);
@@ -487,7 +491,7 @@ class MainWindowTest : public QObject {
     // What was found before the failure stays; the remaining drives are not walked.
     QCOMPARE(listedNames(), QStringList{"a.tmp"});
     QCOMPARE(rows(), 1);
-    QVERIFY(w.StatusBar->text().startsWith("  " + treePath("one").toLower()));
+    QVERIFY(w.form().StatusBar->text().startsWith("  " + treePath("one").toLower()));
     // Abort enables Scan again; the next good scan restores the rest.
     w.SpeedButtonAbortClick();
     QCOMPARE(buttonsOf(w), kAbortedWhileWalking);
@@ -503,7 +507,7 @@ class MainWindowTest : public QObject {
     seams_.filterSelection = &failing;
     openWindow();
     TMWMain& w = window();
-    focus(w.CheckBox1);
+    focus(w.form().CheckBox1);
     DialogAnswerer answerer({"ButtonOk"});
     scanTree();
     QCOMPARE(answerer.captions, QStringList{"Mosswick 1.2"});
@@ -511,7 +515,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(buttonsOf(w), kScanning);
     QCOMPARE(rows(), 1);
     QCOMPARE(w.foundFiles().markedCount(), std::size_t(0));
-    QCOMPARE(w.focusWidget(), w.CheckBox1);  // not moved to the list
+    QCOMPARE(w.focusWidget(), w.form().CheckBox1);  // not moved to the list
     window().seams().filterSelection = nullptr;
     scanTree();
     QCOMPARE(rows(), 2);
@@ -538,17 +542,17 @@ class MainWindowTest : public QObject {
     TMWMain& w = window();
     scanTree();
     QCOMPARE(rows(), 2);
-    w.SpeedButton3->click();
+    w.form().SpeedButton3->click();
     QCOMPARE(title,
              QString::fromUtf8("Bitte wählen Sie das Verzeichnis, das gescannt werden soll."));
     if (scans) {
       QCOMPARE(w.StartDir, treeDir("Sub Dir"));
       QCOMPARE(listedNames(), QStringList{"In.TMP"});
-      QCOMPARE(w.Label3D7->text(), "1");
+      QCOMPARE(w.form().Label3D7->text(), "1");
     } else {
       QCOMPARE(w.StartDir, treeDir());
       QCOMPARE(rows(), 2);
-      QCOMPARE(w.Label3D7->text(), "2");
+      QCOMPARE(w.form().Label3D7->text(), "2");
     }
   }
 
@@ -571,7 +575,7 @@ class MainWindowTest : public QObject {
     };
     openWindow();
     TMWMain& w = window();
-    w.SpeedButton3->click();
+    w.form().SpeedButton3->click();
     QVERIFY(focusBack);
     QCOMPARE(listedNames(), QStringList{"In.TMP"});
     QCOMPARE(QApplication::activeWindow(), &w);
@@ -582,11 +586,11 @@ class MainWindowTest : public QObject {
     makeFile("a.tmp");
     openWindow();
     TMWMain& w = window();
-    w.DriveCombo1->setCurrentIndex(1);
+    w.form().DriveCombo1->setCurrentIndex(1);
     QCOMPARE(w.StartDir, treeDir());
     QCOMPARE(rows(), 0);
-    QCOMPARE(w.Label3D7->text(), "0");
-    w.DriveCombo1->setCurrentIndex(0);
+    QCOMPARE(w.form().Label3D7->text(), "0");
+    w.form().DriveCombo1->setCurrentIndex(0);
     QCOMPARE(w.StartDir, std::string("/"));
   }
 
@@ -702,8 +706,8 @@ class MainWindowTest : public QObject {
     TMWMain& w = window();
     scanTree();
     // Two entries, the first marked, so Del has something to delete.
-    w.CheckBox1->setChecked(false);
-    w.HeaderLBFound->resizeSection(0, 40);
+    w.form().CheckBox1->setChecked(false);
+    w.form().HeaderLBFound->resizeSection(0, 40);
     auto* target = w.findChild<QWidget*>(control);
     focus(target);
     DialogAnswerer answerer({});
@@ -712,7 +716,7 @@ class MainWindowTest : public QObject {
     if (effect == "scan") {
       QCOMPARE(rows(), 2);
       QCOMPARE(w.foundFiles().markedCount(), std::size_t(1));
-      QCOMPARE(w.HeaderLBFound->sectionSize(0), 40);
+      QCOMPARE(w.form().HeaderLBFound->sectionSize(0), 40);
     } else if (effect == "abort flag" || effect == "exit") {
       QVERIFY(w.AbortRequested);
       QCOMPARE(rows(), 2);
@@ -727,13 +731,13 @@ class MainWindowTest : public QObject {
     } else if (effect == "filter dialog") {
       QTRY_COMPARE(answerer.captions, QStringList{Form3->windowTitle()});
     } else if (effect == "column widths") {
-      QCOMPARE(w.HeaderLBFound->sectionSize(0), 90);
+      QCOMPARE(w.form().HeaderLBFound->sectionSize(0), 90);
     }
     // A key served by the menu is not also a key for the control: the marking is unchanged
     // (Ctrl+A did not select all, the drive selector did not move).
     if (effect != "delete marked" && effect != "all disks" && rows() == 2)
       QCOMPARE(w.foundFiles().markedCount(), std::size_t(1));
-    QCOMPARE(w.DriveCombo1->currentIndex(), 0);
+    QCOMPARE(w.form().DriveCombo1->currentIndex(), 0);
     if (effect != "filter dialog") QCOMPARE(answerer.captions, QStringList{});
   }
 
@@ -743,7 +747,7 @@ class MainWindowTest : public QObject {
     DialogAnswerer answerer({"ButtonOk"});
     w.MarkierteDateienloeschen1->trigger();
     QCOMPARE(answerer.texts, QStringList{QString::fromUtf8("Keine Dateien ausgewählt!")});
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
   }
 
   void markingUpdatesTheCounters() {
@@ -757,16 +761,16 @@ class MainWindowTest : public QObject {
     auto rowOf = [&](const char* name) { return int(listedNames().indexOf(name)); };
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(rowOf("a.tmp")));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(rowOf("b.tmp")));
-    QCOMPARE(w.Label3D8->text(), "2");
-    QCOMPARE(w.Label3D9->text(), "0");  // 1023 bytes
+    QCOMPARE(w.form().Label3D8->text(), "2");
+    QCOMPARE(w.form().Label3D9->text(), "0");  // 1023 bytes
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(rowOf("c.tmp")));
-    QCOMPARE(w.Label3D8->text(), "3");
-    QCOMPARE(w.Label3D9->text(), "1.024");
+    QCOMPARE(w.form().Label3D8->text(), "3");
+    QCOMPARE(w.form().Label3D9->text(), "1.024");
     QVERIFY(w.SpeedButtonDelete->isEnabled());
     for (const char* name : {"a.tmp", "b.tmp", "c.tmp"})
       QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(rowOf(name)));
-    QCOMPARE(w.Label3D8->text(), "0");
-    QCOMPARE(w.Label3D9->text(), "0");
+    QCOMPARE(w.form().Label3D8->text(), "0");
+    QCOMPARE(w.form().Label3D9->text(), "0");
     QVERIFY(!w.SpeedButtonDelete->isEnabled());
   }
 
@@ -818,7 +822,7 @@ class MainWindowTest : public QObject {
 
     const mosswick::ByteSum number = parseSum(value);
     QString whole, shorter;
-    if (label == w.Label3D9) {
+    if (label == w.form().Label3D9) {
       ShowKilobytes(label, number, formats);
       whole = QString::fromStdString(mosswick::KilobytesText(number, formats));
       shorter = QString::fromStdString(mosswick::SizeWithUnit(number, formats));
@@ -899,12 +903,14 @@ class MainWindowTest : public QObject {
     QWidget* viewport = w.ListBoxFoundFiles->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
-    QCOMPARE(w.Label3D8->text(), "4");
+    QCOMPARE(w.form().Label3D8->text(), "4");
     const mosswick::ByteSum sum = mosswick::ByteSum{kLargest} * 3 + 2048;
     QVERIFY(w.foundFiles().markedBytes() == sum);
     const mosswick::DisplayFormats formats = mosswick::LocaleFormats();
-    QCOMPARE(w.Label3D9->text(), QString::fromStdString(mosswick::SizeWithUnit(sum, formats)));
-    QCOMPARE(w.Label3D9->text(), "24" + QString::fromStdString(formats.decimalSeparator) + "0 EB");
+    QCOMPARE(w.form().Label3D9->text(),
+             QString::fromStdString(mosswick::SizeWithUnit(sum, formats)));
+    QCOMPARE(w.form().Label3D9->text(),
+             "24" + QString::fromStdString(formats.decimalSeparator) + "0 EB");
   }
 
   void doubleClickDeletesTheMarkedFiles() {
@@ -926,15 +932,15 @@ class MainWindowTest : public QObject {
       QVERIFY(answerer.texts.first().endsWith(last + " wirklich löschen?"));
       QCOMPARE(rows(), 3);  // "No" keeps it
       QVERIFY(QFile::exists(treePath(last)));
-      QCOMPARE(w.StatusBar->text(), kIdle);
+      QCOMPARE(w.form().StatusBar->text(), kIdle);
     }
     DialogAnswerer again({"ButtonYes"});
     doubleClick(viewport, rowCentre(2));
     QCOMPARE(again.captions.size(), 1);
     QCOMPARE(rows(), 2);
     QVERIFY(!QFile::exists(treePath(last)));
-    QCOMPARE(w.Label3D7->text(), "2");
-    QCOMPARE(w.Label3D8->text(), "0");
+    QCOMPARE(w.form().Label3D7->text(), "2");
+    QCOMPARE(w.form().Label3D8->text(), "0");
     QVERIFY(!w.SpeedButtonDelete->isEnabled());
   }
 
@@ -945,7 +951,7 @@ class MainWindowTest : public QObject {
     openWindow();
     scanTree();
     TMWMain& w = window();
-    w.CheckBox1->setChecked(false);
+    w.form().CheckBox1->setChecked(false);
     QWidget* viewport = w.ListBoxFoundFiles->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
     QCOMPARE(w.foundFiles().markedCount(), std::size_t(2));
@@ -962,8 +968,8 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(rows(), 1);
     QCOMPARE(listedNames(), QStringList{before.last()});
     QVERIFY(!QFile::exists(treePath(before[0])) && !QFile::exists(treePath(before[1])));
-    QCOMPARE(w.Label3D7->text(), "1");
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().Label3D7->text(), "1");
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
 
     // Nothing marked: the bin refuses and nothing is deleted.
     QDragEnterEvent refused(centre, Qt::MoveAction, &mime, Qt::LeftButton, {});
@@ -988,7 +994,7 @@ class MainWindowTest : public QObject {
     w.AlleDateienlschen1->trigger();
     QCOMPARE(yes.texts.size(), 1);
     QCOMPARE(rows(), 0);
-    QCOMPARE(w.Label3D7->text(), "0");
+    QCOMPARE(w.form().Label3D7->text(), "0");
     QVERIFY(!QFile::exists(treePath("a.tmp")) && !QFile::exists(treePath("b.tmp")));
   }
 
@@ -1008,9 +1014,9 @@ class MainWindowTest : public QObject {
     // same list, with the flag clear, and made its own end steps.
     QCOMPARE(afterInner, (Buttons{true, false, true, true, true, true}));
     QCOMPARE(rows(), 3 + 2);
-    QCOMPARE(w.Label3D7->text(), "5");
+    QCOMPARE(w.form().Label3D7->text(), "5");
     QCOMPARE(buttonsOf(w), (Buttons{true, false, true, true, true, true}));
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
   }
 
   void deletionInsideAScan() {
@@ -1020,7 +1026,7 @@ class MainWindowTest : public QObject {
     makeFile("sub/d.tmp");
     openWindow();
     TMWMain& w = window();
-    w.CheckBox1->setChecked(false);
+    w.form().CheckBox1->setChecked(false);
     QString deleted;
     atFirstPump([&] {
       // The scan has one entry now; mark it and delete it with Del.
@@ -1035,7 +1041,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!QFile::exists(treePath(deleted)));
     QCOMPARE(rows(), 3);
     QVERIFY(!listedNames().contains(deleted));
-    QCOMPARE(w.Label3D7->text(), "3");
+    QCOMPARE(w.form().Label3D7->text(), "3");
     QCOMPARE(buttonsOf(w).start, true);
   }
 
@@ -1182,8 +1188,8 @@ class MainWindowTest : public QObject {
     for (QToolButton* shared :
          {w.SpeedButtonAbort, w.SpeedButton1, w.SpeedButtonAbout, w.SpeedButtonExit})
       QVERIFY(shared->shortcut().isEmpty());
-    focus(w.CheckBox1);
-    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    focus(w.form().CheckBox1);
+    QTest::keyClick(w.form().CheckBox1, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(rows(), 1);
   }
 
@@ -1199,33 +1205,33 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(w.Toolbar->isFloating() && w.Toolbar->isVisible());
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    focus(w.CheckBox1);
-    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    focus(w.form().CheckBox1);
+    QTest::keyClick(w.form().CheckBox1, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(scans.size(), 1);
     QVERIFY(!w.SpeedButtonDelete->isEnabled());
-    QTest::keyClick(w.CheckBox1, Qt::Key_L, Qt::AltModifier);  // disabled: nothing
+    QTest::keyClick(w.form().CheckBox1, Qt::Key_L, Qt::AltModifier);  // disabled: nothing
     QTest::qWait(200);
     QCOMPARE(deletes.size(), 0);
     {
       DialogAnswerer answerer({"ButtonOk"});
       w.SpeedButtonDelete->setEnabled(true);
-      QTest::keyClick(w.CheckBox1, Qt::Key_L, Qt::AltModifier);
+      QTest::keyClick(w.form().CheckBox1, Qt::Key_L, Qt::AltModifier);
       QTRY_COMPARE(deletes.size(), 1);
       QTRY_COMPARE(answerer.texts, QStringList{QString::fromUtf8("Keine Dateien ausgewählt!")});
     }
     w.sym->trigger();  // hidden: nothing
     QVERIFY(!w.Toolbar->isVisible());
-    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(w.form().CheckBox1, Qt::Key_S, Qt::AltModifier);
     QTest::qWait(200);
     QCOMPARE(scans.size(), 1);
     w.sym->trigger();
     w.Toolbar->setFloating(false);  // docked again: once per key, as before
     QTRY_VERIFY(!w.Toolbar->isFloating());
-    QTRY_COMPARE(w.Panel3->y(), w.Toolbar->geometry().bottom() + 1);
+    QTRY_COMPARE(w.form().Panel3->y(), w.Toolbar->geometry().bottom() + 1);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    focus(w.CheckBox1);
-    QTest::keyClick(w.CheckBox1, Qt::Key_S, Qt::AltModifier);
+    focus(w.form().CheckBox1);
+    QTest::keyClick(w.form().CheckBox1, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(scans.size(), 2);
     QTest::qWait(200);
     QCOMPARE(scans.size(), 2);
@@ -1275,23 +1281,23 @@ class MainWindowTest : public QObject {
     openWindow();
     TMWMain& w = window();
     QCOMPARE(w.Toolbar->height(), 56);
-    QCOMPARE(w.Panel3->y(), w.Toolbar->geometry().bottom() + 1);
+    QCOMPARE(w.form().Panel3->y(), w.Toolbar->geometry().bottom() + 1);
     // Where a resize handle would be: pressing and dragging changes nothing.
     const QPoint edge(w.width() / 2, w.Toolbar->geometry().bottom() + 1);
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, edge);
     QTest::mouseMove(w.windowHandle(), edge + QPoint(0, 60));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, edge + QPoint(0, 60));
     QCOMPARE(w.Toolbar->height(), 56);
-    QCOMPARE(w.Panel3->y(), w.Toolbar->geometry().bottom() + 1);
+    QCOMPARE(w.form().Panel3->y(), w.Toolbar->geometry().bottom() + 1);
 
     w.addDockWidget(TMWMain::Dock972, w.Toolbar);
     QTRY_COMPARE(w.dockWidgetArea(w.Toolbar), TMWMain::Dock972);
     QTRY_COMPARE(w.Toolbar->height(), 56);
-    QTRY_COMPARE(w.Panel3->geometry().bottom() + 1, w.Toolbar->y());
+    QTRY_COMPARE(w.form().Panel3->geometry().bottom() + 1, w.Toolbar->y());
     w.addDockWidget(TMWMain::Dock974, w.Toolbar);
     QTRY_VERIFY(!w.Toolbar->horizontal());
     QTRY_COMPARE(w.Toolbar->width(), w.SpeedButtonStart->width() + 6);
-    QTRY_COMPARE(w.Panel3->geometry().right() + 1, w.Toolbar->x());
+    QTRY_COMPARE(w.form().Panel3->geometry().right() + 1, w.Toolbar->x());
   }
 
   // At the smallest size the band keeps its place and size; the list and the status line are
@@ -1307,12 +1313,14 @@ class MainWindowTest : public QObject {
     };
     QCOMPARE(w.Toolbar->height(), 56);
     QVERIFY(!place(w.Toolbar).intersects(place(w.menuBar())));
-    for (QWidget* below : {static_cast<QWidget*>(w.Panel3), static_cast<QWidget*>(w.Panel1),
-                           static_cast<QWidget*>(w.StatusBar)}) {
+    for (QWidget* below :
+         {static_cast<QWidget*>(w.form().Panel3), static_cast<QWidget*>(w.form().Panel1),
+          static_cast<QWidget*>(w.form().StatusBar)}) {
       if (below->height() > 0)
         QVERIFY2(!place(w.Toolbar).intersects(place(below)), qPrintable(below->objectName()));
     }
-    if (w.Panel1->height() > 0) QVERIFY(!place(w.Panel1).intersects(place(w.StatusBar)));
+    if (w.form().Panel1->height() > 0)
+      QVERIFY(!place(w.form().Panel1).intersects(place(w.form().StatusBar)));
   }
 
   void placement_data() {
@@ -1401,7 +1409,7 @@ class MainWindowTest : public QObject {
     });
     scanTree();
     QTRY_VERIFY(painted.contains(rowCentre(3)));
-    w.CheckBox1->setChecked(false);
+    w.form().CheckBox1->setChecked(false);
     // Deleting the first entry moves the others up: the last row's place must be painted too.
     const QPoint lastRow = rowCentre(3);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
@@ -1445,7 +1453,8 @@ class MainWindowTest : public QObject {
   // Named by its label, the drive its value (tst_screenreader reads it further).
   void driveSelectorIsLabelled() {
     openWindow();
-    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(window().DriveCombo1);
+    QAccessibleInterface* combo =
+        QAccessible::queryAccessibleInterface(window().form().DriveCombo1);
     QCOMPARE(combo->role(), QAccessible::ComboBox);
     QCOMPARE(combo->text(QAccessible::Name), QString("Laufwerk"));
     QCOMPARE(combo->text(QAccessible::Value), QString("/"));
@@ -1454,7 +1463,7 @@ class MainWindowTest : public QObject {
       labels << label->text(QAccessible::Name);
     QCOMPARE(labels, QStringList{"Laufwerk"});
     QAccessibleInterface* list =
-        QAccessible::queryAccessibleInterface(window().DriveCombo1->view());
+        QAccessible::queryAccessibleInterface(window().form().DriveCombo1->view());
     QCOMPARE(list->text(QAccessible::Name), QString("Laufwerk"));
     // The label is for screen readers alone: the panel looks as designed.
     QVERIFY(!window().findChild<QLabel*>("LabelDrive")->isVisible());
@@ -1545,7 +1554,7 @@ class MainWindowTest : public QObject {
     openWindow();
     TMWMain& w = window();
     QString during;
-    atFirstPump([&] { during = w.StatusBar->text(); });
+    atFirstPump([&] { during = w.form().StatusBar->text(); });
     w.StartDir = treeDir("Sub");
     w.SpeedButtonStartClick();
     // The first pump follows the first entry listed, "." or ".." perhaps.
@@ -1554,7 +1563,7 @@ class MainWindowTest : public QObject {
     const QString listedFirst = QString::fromUtf8(::readdir(listing)->d_name);
     ::closedir(listing);
     QCOMPARE(during, "  " + (treePath("Sub") + "/" + listedFirst).toLower());
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
   }
 
   // Directories that could not be read whole (here: no descriptor left to open them) are
@@ -1586,26 +1595,27 @@ class MainWindowTest : public QObject {
       w.StartDir = treeDir("two");
       w.SpeedButtonStartClick();
     });
-    QCOMPARE(w.StatusBar->text(), "  3 Verzeichnisse" + notRead);
-    QCOMPARE(w.StatusBar->announcedText(), w.StatusBar->text());  // told at once, as it ends
+    QCOMPARE(w.form().StatusBar->text(), "  3 Verzeichnisse" + notRead);
+    QCOMPARE(w.form().StatusBar->announcedText(),
+             w.form().StatusBar->text());  // told at once, as it ends
     QCOMPARE(rows(), 0);
     QCOMPARE(buttonsOf(w), (Buttons{true, false, false, true, true, true}));
     withOneDescriptorLeft([&] {
       w.StartDir = treeDir("one");
       w.SpeedButtonStartClick();
     });
-    QCOMPARE(w.StatusBar->text(),
+    QCOMPARE(w.form().StatusBar->text(),
              QString::fromUtf8("  1 Verzeichnis konnte nicht vollst\u00e4ndig gelesen werden"));
     // Scan all fixed disks sums its walks.
     const std::vector<std::string> roots{treeDir("one"), treeDir("two")};
     window().seams().fixedDiskRoots = [roots] { return roots; };
     withOneDescriptorLeft([&] { w.AlleFestplattenscannen1Click(); });
-    QCOMPARE(w.StatusBar->text(), "  4 Verzeichnisse" + notRead);
-    QCOMPARE(w.StatusBar->announcedText(), w.StatusBar->text());
+    QCOMPARE(w.form().StatusBar->text(), "  4 Verzeichnisse" + notRead);
+    QCOMPARE(w.form().StatusBar->announcedText(), w.form().StatusBar->text());
     // A scan that reads everything ends with the rights notice again.
     scanTree();
     QCOMPARE(rows(), 4);
-    QCOMPARE(w.StatusBar->text(), kIdle);
+    QCOMPARE(w.form().StatusBar->text(), kIdle);
   }
 };
 

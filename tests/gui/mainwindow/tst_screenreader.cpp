@@ -26,6 +26,8 @@
 #include "mainwindow/MessagePump.h"
 #include "mainwindow/StatusLine.h"
 #include "resultlist/FoundFilesModel.h"
+#include "ui_Main.h"
+#include "ui_Unit1.h"
 
 namespace {
 
@@ -141,7 +143,7 @@ class ScreenReaderTest : public QObject {
 
   void statusLineIsAStatusBarReadingThePaintedText() {
     openWindow();
-    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window().StatusBar);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window().form().StatusBar);
     QCOMPARE(bar->role(), QAccessible::StatusBar);
     QCOMPARE(bar->text(QAccessible::Name), kIdle);
     QCOMPARE(bar->childCount(), 1);
@@ -149,10 +151,10 @@ class ScreenReaderTest : public QObject {
     QCOMPARE(notice->role(), QAccessible::Notification);
     QCOMPARE(notice->parent(), bar);
     QCOMPARE(bar->indexOfChild(notice), 0);
-    window().StatusBar->setText("  /tmp/x wird gelöscht");
+    window().form().StatusBar->setText("  /tmp/x wird gelöscht");
     QCOMPARE(bar->text(QAccessible::Name), QString("  /tmp/x wird gelöscht"));
     // Nothing was told of at the start: the text stood before the window showed.
-    QCOMPARE(announced(window().StatusBar), QStringList());
+    QCOMPARE(announced(window().form().StatusBar), QStringList());
   }
 
   // A run tells of its text at once, then at most once a second by the run's clock, however
@@ -198,7 +200,7 @@ class ScreenReaderTest : public QObject {
     openWindow();
     scanTree();
     QCOMPARE(window().foundFilesModel()->rowCount(), 1);
-    const QStringList told = announced(window().StatusBar);
+    const QStringList told = announced(window().form().StatusBar);
     QVERIFY(!told.isEmpty());
     QCOMPARE(told.last(), kIdle);
     // The first pump of a run paints its first entry, and tells of it at once.
@@ -215,17 +217,18 @@ class ScreenReaderTest : public QObject {
     openWindow();
     scanTree();
     QCOMPARE(window().foundFilesModel()->rowCount(), 1);  // marked after the scan
-    window().CheckBox1->setChecked(false);
+    window().form().CheckBox1->setChecked(false);
     heard().clear();
     DialogAnswerer answerer({"ButtonCancel"});
     window().DeleteMarkedFiles();
     QCOMPARE(answerer.texts.size(), 1);
     QVERIFY(answerer.texts.first().endsWith("konnte nicht gelöscht werden!"));
     const QString standing = "  " + path + " wird gelöscht";
-    QCOMPARE(window().StatusBar->text(), standing);
-    QCOMPARE(announced(window().StatusBar), QStringList{standing});
-    QCOMPARE(QAccessible::queryAccessibleInterface(window().StatusBar)->text(QAccessible::Name),
-             standing);
+    QCOMPARE(window().form().StatusBar->text(), standing);
+    QCOMPARE(announced(window().form().StatusBar), QStringList{standing});
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(window().form().StatusBar)->text(QAccessible::Name),
+        standing);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   }
 
@@ -233,7 +236,7 @@ class ScreenReaderTest : public QObject {
   // selected item of its list.
   void driveSelectorReadsLaufwerkAndTheDrive() {
     openWindow();
-    QComboBox* combo = window().DriveCombo1;
+    QComboBox* combo = window().form().DriveCombo1;
     QAccessibleInterface* selector = QAccessible::queryAccessibleInterface(combo);
     QCOMPARE(selector->role(), QAccessible::ComboBox);
     QAccessibleInterface* list = selector->child(0);
@@ -283,9 +286,9 @@ class ScreenReaderTest : public QObject {
     box.show();
     box.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&box));
-    QTabBar* tabs = box.PageControl1->tabBar();
+    QTabBar* tabs = box.form().PageControl1->tabBar();
     for (int page : {1, 0}) {
-      box.PageControl1->setCurrentIndex(page);
+      box.form().PageControl1->setCurrentIndex(page);
       if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
       QTRY_VERIFY(!tabs->hasFocus());
       heard().clear();
