@@ -50,7 +50,7 @@ FoundFilesView::FoundFilesView(mosswick::FoundFileList& list,
   header->showColumnsOf(model_);
   setItemDelegate(new FoundFilesDelegate(header, this));
   setModel(model_);
-  // The marks are the selection.
+  // The marks are the records' bits; the selection model carries Qt's commands to them.
   QItemSelectionModel* defaultSelection = selectionModel();
   setSelectionModel(new FoundFileMarks(model_, this));
   delete defaultSelection;
@@ -189,14 +189,23 @@ QRegion FoundFilesView::visualRegionForSelection(const QItemSelection& selection
   return region;
 }
 
-// One index per selected range: enough for a drag to start, without a list of every marked
-// row (the marks themselves live in the engine's list).
-QModelIndexList FoundFilesView::selectedIndexes() const {
-  QModelIndexList indexes;
-  if (!selectionModel()) return indexes;
-  for (const QItemSelectionRange& range : selectionModel()->selection())
-    if (range.isValid()) indexes << range.topLeft();
-  return indexes;
+// Qt's choice of what a click does, with the mark read from the record: Qt asks its selection
+// model, which holds no marks. A plain press on a marked row waits (a drag may follow); its
+// release on that row then leaves the row marked alone.
+QItemSelectionModel::SelectionFlags FoundFilesView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+  const bool marked = index.isValid() && index.data(FoundFilesModel::MarkedRole).toBool();
+  const bool press = event && event->type() == QEvent::MouseButtonPress;
+  const bool release = event && event->type() == QEvent::MouseButtonRelease;
+  if (marked && (press || release)) {
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const bool plain = !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (press && plain) return QItemSelectionModel::NoUpdate;
+    if (release && plain && index == pressedIndex_ && state() != DragSelectingState &&
+        mouse->button() != Qt::RightButton)
+      return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  }
+  return QAbstractItemView::selectionCommand(index, event);
 }
 
 void FoundFilesView::updateGeometries() {
@@ -318,6 +327,10 @@ void FoundFilesView::markCaretEntry() {
   keyPressEvent(&up);
 }
 
+void FoundFilesView::clearSelection() {
+  selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
+}
+
 void FoundFilesView::mouseDoubleClickEvent(QMouseEvent* event) {
   QAbstractItemView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit deleteRequested();
@@ -350,8 +363,12 @@ void FoundFilesView::mousePressEvent(QMouseEvent* event) {
   pendingDrag_ = false;
   ctrlPressOnMarked_ = QModelIndex();
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (event->button() != Qt::LeftButton || !index.isValid()) {
+  const auto pressAsQtDoes = [&] {
+    pressedIndex_ = index;
     QAbstractItemView::mousePressEvent(event);
+  };
+  if (event->button() != Qt::LeftButton || !index.isValid()) {
+    pressAsQtDoes();
     return;
   }
   const Qt::KeyboardModifiers keys = event->modifiers();
@@ -367,11 +384,11 @@ void FoundFilesView::mousePressEvent(QMouseEvent* event) {
       selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
       return;
     }
-    QAbstractItemView::mousePressEvent(event);
+    pressAsQtDoes();
     return;
   }
   // Elsewhere the press is a click first; with Shift or Ctrl no drag follows.
-  QAbstractItemView::mousePressEvent(event);
+  pressAsQtDoes();
   pendingDrag_ = !shift && !ctrl;
 }
 

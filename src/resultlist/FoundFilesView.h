@@ -1,6 +1,7 @@
 #pragma once
-// The result list: one row per found file, its marks those of the engine's list (FoundFileMarks),
-// drag of the marked entries towards the waste bin.
+// The result list: one row per found file, its marks the bits in the engine's list's records
+// (FoundFileMarks carries Qt's selection commands to them), drag of the marked entries towards
+// the waste bin.
 //
 // Rows have one fixed height and sit at positions computed from their number, so the view keeps
 // nothing per row: a million rows insert, scroll and go away one by one without any layout pass
@@ -35,6 +36,9 @@ class FoundFilesView : public QAbstractItemView {
   // What the Up key does: the caret moves up one entry (or stays on the first) and that entry
   // becomes the only marked one; reported through marksChanged like any user input.
   void markCaretEntry();
+  // Unmarks every entry. Hides QAbstractItemView's, which asks the selection model only when it
+  // holds ranges of its own, and this one holds none.
+  void clearSelection();
 
   // The drag of the marked entries. The cursor tells one entry from several.
   QDrag* makeMarkedDrag();
@@ -57,7 +61,8 @@ class FoundFilesView : public QAbstractItemView {
   bool isIndexHidden(const QModelIndex&) const override { return false; }
   void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
   QRegion visualRegionForSelection(const QItemSelection& selection) const override;
-  QModelIndexList selectedIndexes() const override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
   void updateGeometries() override;
   void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
@@ -86,5 +91,6 @@ class FoundFilesView : public QAbstractItemView {
   FoundFilesModel* model_;
   bool pendingDrag_ = false;
   QPoint pressPos_;
+  QPersistentModelIndex pressedIndex_;  // of the last press Qt's own handling saw
   QPersistentModelIndex ctrlPressOnMarked_;
 };

@@ -47,15 +47,82 @@ QStringList shownNames(const FoundFilesModel& model) {
   return names;
 }
 
-// Marks and selection must tell the same story, row by row.
+// Marks and selection must tell the same story: the records' bits are the only marks, what the
+// model reports for each row, and Qt's selection model keeps no ranges beside them.
 bool marksMatchSelection(ListFixture& f) {
+  if (f.view->selectionModel()->hasSelection()) return false;
   std::size_t selected = 0;
   for (int row = 0; row < f.model().rowCount(); ++row) {
-    const bool isSelected = f.view->selectionModel()->isSelected(f.model().index(row));
+    const bool isSelected = f.model().index(row).data(FoundFilesModel::MarkedRole).toBool();
     if (isSelected != f.list.isMarked(static_cast<std::size_t>(row))) return false;
     selected += isSelected;
   }
   return selected == f.list.markedCount();
+}
+
+// One thing a user (or the program) does to the list, as a table row spells it:
+//   "click 3", "ctrl 3", "shift 3", "ctrl+shift 3"   a left click on a row, keys held
+//   "drag ctrl 2 5"                                   press on row 2, move over to 5, release
+//   "below"                                           a click below the last row
+//   "key shift+End"                                   a key, with Shift and Ctrl as named
+//   "caret"                                           markCaretEntry, the Up key after a scan
+//   "append 2", "remove 3"                            entries arriving or a deletion's removal
+//   "engine unmark 2", "engine mark 2"                a mark changed in the record itself
+void act(ListFixture& f, const QString& step) {
+  const QStringList words = step.split(' ');
+  const auto keysIn = [](const QString& word) {
+    Qt::KeyboardModifiers keys;
+    if (word.contains("ctrl")) keys |= Qt::ControlModifier;
+    if (word.contains("shift")) keys |= Qt::ShiftModifier;
+    return keys;
+  };
+  const QString& verb = words[0];
+  if (verb == "click" || verb == "ctrl" || verb == "shift" || verb == "ctrl+shift") {
+    f.click(words[1].toInt(), verb == "click" ? Qt::NoModifier : keysIn(verb));
+  } else if (verb == "drag") {
+    const Qt::KeyboardModifiers keys = keysIn(words[1]);
+    const int from = words[2].toInt(), to = words[3].toInt();
+    QWidget* viewport = f.view->viewport();
+    const auto send = [&](QEvent::Type type, int row, Qt::MouseButtons held) {
+      const QPoint at = f.centreOf(row);
+      QMouseEvent event(type, at, viewport->mapToGlobal(at),
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, keys);
+      QCoreApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int row = from; row != to;) {
+      row += to > from ? 1 : -1;
+      send(QEvent::MouseMove, row, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  } else if (verb == "below") {
+    const QPoint at =
+        f.centreOf(f.model().rowCount() - 1) + QPoint(0, 3 * FoundFilesView::kRowHeight);
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {}, at);
+  } else if (verb == "key") {
+    const QString name = words[1].section('+', -1);
+    const QKeySequence key(name == "PgDn" ? "PgDown" : name);
+    QTest::keyClick(f.view, Qt::Key(key[0].key()), keysIn(words[1].section('+', 0, -2)));
+  } else if (verb == "caret") {
+    f.view->markCaretEntry();
+  } else if (verb == "append") {
+    const int count = f.model().rowCount();
+    appendNamed(f.list, count, count + words[1].toInt());
+    f.model().syncAppended();
+  } else if (verb == "remove") {
+    f.list.remove(words[1].toUInt());
+  } else if (verb == "engine") {
+    f.list.setMarked(words[2].toUInt(), words[1] == "mark");
+  } else {
+    QFAIL(qPrintable("unknown step " + step));
+  }
+}
+
+QList<int> markedRows(const FoundFileList& list) {
+  QList<int> rows;
+  for (std::size_t row = 0; row < list.size(); ++row)
+    if (list.isMarked(row)) rows << static_cast<int>(row);
+  return rows;
 }
 
 // The formats of a locale as the program reads them; an empty locale name gives the German
@@ -823,6 +890,167 @@ class ResultListTest : public QObject {
     f.click(2, Qt::ShiftModifier);
     QCOMPARE(f.list.markedCount(), 2u);
     QVERIFY(f.list.isMarked(1) && f.list.isMarked(2));
+    QVERIFY(marksMatchSelection(f));
+  }
+
+  // Every gesture of the list as it marks rows, pinned row by row: what Qt's extended selection
+  // makes of clicks, Shift's anchored runs, Ctrl's toggles and the keys, carried out on the
+  // records. Also the steps where a record's mark changes behind the view's back: a following
+  // click or key acts on the marks as the records hold them.
+  void marksFollowEveryGesture_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("changes");  // marksChanged signals
+    QTest::newRow("plain click") << 12 << QStringList{"click 3"} << QList<int>{3} << 3 << 1;
+    QTest::newRow("shift click from a click")
+        << 12 << QStringList{"click 1", "shift 4"} << QList<int>{1, 2, 3, 4} << 4 << 2;
+    QTest::newRow("shift click shrinks the run")
+        << 12 << QStringList{"click 1", "shift 4", "shift 2"} << QList<int>{1, 2} << 2 << 3;
+    QTest::newRow("shift click across the anchor")
+        << 12 << QStringList{"click 4", "shift 6", "shift 1"} << QList<int>{1, 2, 3, 4} << 1 << 3;
+    QTest::newRow("ctrl keeps marks, shift runs from it")
+        << 12 << QStringList{"click 1", "ctrl 3", "shift 6", "shift 4"} << QList<int>{1, 3, 4} << 4
+        << 4;
+    QTest::newRow("a shrinking run keeps older marks")
+        << 12 << QStringList{"click 5", "ctrl 3", "shift 6", "shift 4"} << QList<int>{3, 4, 5} << 4
+        << 4;
+    QTest::newRow("ctrl unmarks, shift then")
+        << 12 << QStringList{"click 0", "ctrl 2", "ctrl 0", "shift 4"} << QList<int>{0, 2, 3, 4}
+        << 4 << 4;
+    QTest::newRow("ctrl twice on one row")
+        << 12 << QStringList{"ctrl 2", "ctrl 2"} << QList<int>{} << 2 << 2;
+    QTest::newRow("ctrl+shift click") << 12 << QStringList{"click 1", "ctrl 8", "ctrl+shift 5"}
+                                      << QList<int>{1, 5, 6, 7, 8} << 5 << 3;
+    QTest::newRow("shift click first of all")
+        << 12 << QStringList{"shift 3"} << QList<int>{0, 1, 2, 3} << 3 << 1;
+    QTest::newRow("plain click on a marked row")
+        << 12 << QStringList{"click 2", "shift 5", "click 3"} << QList<int>{3} << 3 << 3;
+    QTest::newRow("plain click on the only mark")
+        << 12 << QStringList{"click 4", "click 4"} << QList<int>{4} << 4 << 1;
+    QTest::newRow("click below the rows")
+        << 8 << QStringList{"click 2", "shift 4", "below"} << QList<int>{} << 4 << 3;
+    QTest::newRow("ctrl click below the rows")
+        << 8 << QStringList{"click 2", "ctrl+shift 4", "below"} << QList<int>{} << 4 << 3;
+    QTest::newRow("ctrl drag over unmarked rows")
+        << 12 << QStringList{"click 0", "drag ctrl 2 5"} << QList<int>{0, 2, 3, 4, 5} << 5 << 5;
+    QTest::newRow("ctrl drag back up")
+        << 12 << QStringList{"click 0", "drag ctrl 7 3"} << QList<int>{0, 3, 4, 5, 6, 7} << 3 << 6;
+    QTest::newRow("shift drag") << 12 << QStringList{"click 2", "drag shift 5 7"}
+                                << QList<int>{2, 3, 4, 5, 6, 7} << 7 << 4;
+    QTest::newRow("shift drag back over the anchor")
+        << 12 << QStringList{"click 2", "shift 4", "drag shift 3 1"} << QList<int>{1, 2} << 1 << 5;
+    QTest::newRow("ctrl+shift drag")
+        << 12 << QStringList{"click 1", "ctrl 8", "drag ctrl+shift 3 6"} << QList<int>{1, 6, 7, 8}
+        << 6 << 6;
+    QTest::newRow("down and up") << 12 << QStringList{"click 2", "key Down", "key Down", "key Up"}
+                                 << QList<int>{3} << 3 << 4;
+    QTest::newRow("shift down, shift up")
+        << 12 << QStringList{"click 2", "key shift+Down", "key shift+Down", "key shift+Up"}
+        << QList<int>{2, 3} << 3 << 4;
+    QTest::newRow("shift up over the anchor")
+        << 12 << QStringList{"click 2", "key shift+Down", "key shift+Up", "key shift+Up"}
+        << QList<int>{1, 2} << 1 << 4;
+    QTest::newRow("ctrl down moves only the caret")
+        << 12 << QStringList{"click 2", "key ctrl+Down", "key ctrl+Down"} << QList<int>{2} << 4
+        << 1;
+    QTest::newRow("ctrl down then shift down")
+        << 12 << QStringList{"click 2", "key ctrl+Down", "key ctrl+Down", "key shift+Down"}
+        << QList<int>{4, 5} << 5 << 2;
+    QTest::newRow("ctrl space then shift down")
+        << 12 << QStringList{"click 2", "key ctrl+Down", "key ctrl+Space", "key shift+Down"}
+        << QList<int>{2, 3, 4} << 4 << 3;
+    QTest::newRow("ctrl space twice")
+        << 12 << QStringList{"click 2", "key ctrl+Down", "key ctrl+Space", "key ctrl+Space"}
+        << QList<int>{2} << 3 << 3;
+    QTest::newRow("space marks the caret row")
+        << 12 << QStringList{"click 3", "key ctrl+Down", "key Space"} << QList<int>{3, 4} << 4 << 2;
+    QTest::newRow("space on a marked row")
+        << 12 << QStringList{"click 3", "key Space"} << QList<int>{3} << 3 << 1;
+    QTest::newRow("shift home and end")
+        << 30 << QStringList{"click 3", "key shift+Home", "key shift+End"}
+        << QList<int>{3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                      17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}
+        << 29 << 3;
+    QTest::newRow("home and end") << 30 << QStringList{"click 3", "key End", "key Home"}
+                                  << QList<int>{0} << 0 << 3;
+    QTest::newRow("page down and shift page up")
+        << 30 << QStringList{"click 3", "key PgDn", "key shift+PgUp"}
+        << QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14} << 3 << 3;
+    QTest::newRow("ctrl page down")
+        << 30 << QStringList{"click 3", "key ctrl+PgDn", "key shift+Down"} << QList<int>{14, 15}
+        << 15 << 2;
+    QTest::newRow("ctrl home, ctrl end")
+        << 30 << QStringList{"click 3", "key ctrl+End", "key ctrl+Home", "key Space"}
+        << QList<int>{0, 3} << 0 << 2;
+    QTest::newRow("ctrl a") << 30 << QStringList{"click 3", "key ctrl+A"}
+                            << QList<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                          10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                          20, 21, 22, 23, 24, 25, 26, 27, 28, 29}
+                            << 3 << 2;
+    QTest::newRow("ctrl a twice") << 30 << QStringList{"key ctrl+A", "key ctrl+A"}
+                                  << QList<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                                20, 21, 22, 23, 24, 25, 26, 27, 28, 29}
+                                  << 0 << 1;
+    QTest::newRow("ctrl a then shift up")
+        << 30 << QStringList{"click 3", "key ctrl+A", "key shift+Up"} << QList<int>{2, 3} << 2 << 3;
+    QTest::newRow("ctrl a then ctrl click")
+        << 30 << QStringList{"key ctrl+A", "ctrl 4", "shift 6"}
+        << QList<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                      15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}
+        << 6 << 3;
+    QTest::newRow("ctrl a then a click")
+        << 30 << QStringList{"key ctrl+A", "click 4"} << QList<int>{4} << 4 << 2;
+    QTest::newRow("up at the first row")
+        << 12 << QStringList{"click 0", "ctrl 3", "key Up"} << QList<int>{2} << 2 << 3;
+    QTest::newRow("down at the last row")
+        << 12 << QStringList{"key End", "ctrl 2", "key Down"} << QList<int>{3} << 3 << 3;
+    QTest::newRow("caret entry") << 12 << QStringList{"click 3", "ctrl 3", "caret"} << QList<int>{2}
+                                 << 2 << 3;
+    QTest::newRow("caret entry at the top")
+        << 12 << QStringList{"caret", "caret"} << QList<int>{0} << 0 << 1;
+    QTest::newRow("a batch arrives during a run")
+        << 12 << QStringList{"click 1", "shift 3", "append 2", "shift 2"} << QList<int>{1, 2, 3}
+        << 2 << 2;
+    QTest::newRow("a removal during a run")
+        << 12 << QStringList{"click 1", "shift 4", "remove 0", "shift 5"}
+        << QList<int>{0, 1, 2, 3, 4, 5} << 5 << 3;
+    QTest::newRow("a removal outside the run")
+        << 12 << QStringList{"click 1", "shift 4", "remove 9", "shift 2"} << QList<int>{1, 2, 3, 4}
+        << 2 << 2;
+    QTest::newRow("engine unmarks inside a run")
+        << 12 << QStringList{"click 1", "shift 4", "engine unmark 2", "shift 5"}
+        << QList<int>{1, 2, 3, 4, 5} << 5 << 3;
+    QTest::newRow("engine marks, ctrl click unmarks")
+        << 12 << QStringList{"click 1", "engine mark 6", "ctrl 6"} << QList<int>{1} << 6 << 2;
+    QTest::newRow("engine marks, shift click keeps it")
+        << 12 << QStringList{"click 1", "engine mark 5", "shift 3"} << QList<int>{1, 2, 3, 5} << 3
+        << 2;
+    QTest::newRow("engine unmarks the click, shift down")
+        << 12 << QStringList{"click 1", "engine unmark 1", "key shift+Down"} << QList<int>{1, 2}
+        << 2 << 2;
+    QTest::newRow("engine unmarks, click clears the rest")
+        << 12 << QStringList{"click 1", "ctrl 4", "engine unmark 4", "engine mark 7", "click 2"}
+        << QList<int>{2} << 2 << 3;
+    QTest::newRow("engine marks, space")
+        << 12 << QStringList{"engine mark 0", "key ctrl+Space"} << QList<int>{} << 0 << 1;
+  }
+  void marksFollowEveryGesture() {
+    QFETCH(int, rows);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, marked);
+    QFETCH(int, caret);
+    QFETCH(int, changes);
+    ListFixture f;
+    appendNamed(f.list, 0, rows);
+    f.model().syncAppended();
+    QSignalSpy told(f.view, &FoundFilesView::marksChanged);
+    for (const QString& step : steps) act(f, step);
+    QCOMPARE(markedRows(f.list), marked);
+    QCOMPARE(f.view->currentIndex().row(), caret);
+    QCOMPARE(told.size(), changes);
     QVERIFY(marksMatchSelection(f));
   }
 
