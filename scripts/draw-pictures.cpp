@@ -399,8 +399,8 @@ const std::vector<std::pair<const char*, Drawing>>& pictures() {
       {"filter-multimedia-2", [](QPainter& p) { filterPage(p, 3); }},
       {"filter-multimedia-3", [](QPainter& p) { filterPage(p, 4); }},
       {"filter-archive", [](QPainter& p) { filterPage(p, 5); }},
-      {"filter-other", [](QPainter& p) { filterPage(p, 6); }},
-      {"filter-own", [](QPainter& p) { filterPage(p, 7); }},
+      {"filter-sonstige", [](QPainter& p) { filterPage(p, 6); }},
+      {"filter-eigene", [](QPainter& p) { filterPage(p, 7); }},
       {"check-none",
        [](QPainter& p) {
          p.setPen(QPen(QColor(60, 60, 60), 1));

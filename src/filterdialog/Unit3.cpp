@@ -24,6 +24,7 @@
 
 #include "filterdialog/PageControl.h"
 #include "settings/StoredSettings.h"
+#include "ui_Unit3.h"
 #include "widgets/MessageDialogBox.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UiText.h"
@@ -37,18 +38,6 @@ using mosswick::kFilterCount;
 using mosswick::kFilterPages;
 
 namespace {
-
-// Pages in dialog order.
-enum Page {
-  Temporal1,
-  Temporal2,
-  Multimedia1,
-  Multimedia2,
-  Multimedia3,
-  Archive,
-  Sonstige,
-  Eigene
-};
 
 // The edit fields show and keep every letter in capitals, umlauts too. Matching compares the
 // text with a file's extension upper-cased on A to Z only, so ".BÄK" finds "x.BÄK", not "x.bäk".
@@ -174,15 +163,15 @@ void keepCaptionWhole(QCheckBox* box) {
 TForm3::TForm3(QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TForm3>()),
       rows_(kFilterCount, nullptr) {
   InstallUiFontStandIns();
-  setupUi(this);
-  for (int page = 0; page < PageControl1->count(); ++page)
-    PageControl1->setTabIcon(page, FilterPagePicture(page));
+  ui_->setupUi(this);
+  titlePages();
   connectButtons();
   bindFilters();
   bindUserFields();
-  BitBtn16->setFocus();
+  ui_->BitBtn16->setFocus();
 
   FormCreate();
 }
@@ -223,28 +212,40 @@ std::string TForm3::userText(int field) const {
 }
 
 bool TForm3::recurseSubDirs() const {
-  return CheckBoxRecurseSubDirs->isChecked();
+  return ui_->CheckBoxRecurseSubDirs->isChecked();
+}
+
+// The form holds the pages in the catalogue's order; their titles and pictures come from it.
+void TForm3::titlePages() {
+  PageControl* pages = ui_->PageControl1;
+  if (pages->count() != static_cast<int>(kFilterPages.size()))
+    throw std::logic_error("the form's pages are not the catalogue's");
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->widget(page)->setWindowTitle(
+        QString::fromUtf8(kFilterPages[static_cast<std::size_t>(page)]));
+    pages->setTabIcon(page, FilterPagePicture(page));
+  }
 }
 
 void TForm3::connectButtons() {
-  BitBtn16->setIcon(OkPicture());
-  BitBtn17->setIcon(CheckAllPicture(false));
-  BitBtn18->setIcon(CheckAllPicture(true));
-  connect(BitBtn16, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn17, &QPushButton::clicked, this, &TForm3::BitBtn17Click);
-  connect(BitBtn18, &QPushButton::clicked, this, &TForm3::BitBtn18Click);
+  ui_->BitBtn16->setIcon(OkPicture());
+  ui_->BitBtn17->setIcon(CheckAllPicture(false));
+  ui_->BitBtn18->setIcon(CheckAllPicture(true));
+  connect(ui_->BitBtn16, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ui_->BitBtn17, &QPushButton::clicked, this, &TForm3::BitBtn17Click);
+  connect(ui_->BitBtn18, &QPushButton::clicked, this, &TForm3::BitBtn18Click);
 
   using Handler = void (TForm3::*)();
   const std::pair<QPushButton*, Handler> none[] = {
-      {BitBtn14, &TForm3::BitBtn14Click}, {BitBtn1, &TForm3::BitBtn1Click},
-      {BitBtn3, &TForm3::BitBtn3Click},   {BitBtn5, &TForm3::BitBtn5Click},
-      {BitBtn7, &TForm3::BitBtn7Click},   {BitBtn9, &TForm3::BitBtn9Click},
-      {BitBtn11, &TForm3::BitBtn11Click}, {BitBtn13, &TForm3::BitBtn13Click}};
+      {ui_->BitBtn14, &TForm3::BitBtn14Click}, {ui_->BitBtn1, &TForm3::BitBtn1Click},
+      {ui_->BitBtn3, &TForm3::BitBtn3Click},   {ui_->BitBtn5, &TForm3::BitBtn5Click},
+      {ui_->BitBtn7, &TForm3::BitBtn7Click},   {ui_->BitBtn9, &TForm3::BitBtn9Click},
+      {ui_->BitBtn11, &TForm3::BitBtn11Click}, {ui_->BitBtn13, &TForm3::BitBtn13Click}};
   const std::pair<QPushButton*, Handler> all[] = {
-      {BitBtn15, &TForm3::BitBtn15Click}, {BitBtn2, &TForm3::BitBtn2Click},
-      {BitBtn4, &TForm3::BitBtn4Click},   {BitBtn6, &TForm3::BitBtn6Click},
-      {BitBtn8, &TForm3::BitBtn8Click},   {BitBtn10, &TForm3::BitBtn10Click},
-      {BitBtn12, &TForm3::BitBtn12Click}};
+      {ui_->BitBtn15, &TForm3::BitBtn15Click}, {ui_->BitBtn2, &TForm3::BitBtn2Click},
+      {ui_->BitBtn4, &TForm3::BitBtn4Click},   {ui_->BitBtn6, &TForm3::BitBtn6Click},
+      {ui_->BitBtn8, &TForm3::BitBtn8Click},   {ui_->BitBtn10, &TForm3::BitBtn10Click},
+      {ui_->BitBtn12, &TForm3::BitBtn12Click}};
   for (const auto& [button, handler] : none) {
     button->setIcon(CheckAllPicture(false));
     connect(button, &QPushButton::clicked, this, handler);
@@ -263,7 +264,7 @@ void TForm3::bindFilters() {
     const auto page = static_cast<std::size_t>(
         std::find(kFilterPages.begin(), kFilterPages.end(), std::string_view(filter.page)) -
         kFilterPages.begin());
-    auto* box = PageControl1->widget(static_cast<int>(page))
+    auto* box = ui_->PageControl1->widget(static_cast<int>(page))
                     ->findChild<QCheckBox*>(QLatin1String(filter.checkBox));
     // Only a form edited apart from the catalogue lacks it; the dialog's test names the box.
     if (!box) throw std::logic_error(std::string("no box on its page for ") + filter.checkBox);
@@ -274,11 +275,12 @@ void TForm3::bindFilters() {
     rows_[row] = box;
     pageBoxes_[page].push_back(box);
   }
-  connect(CheckBoxRecurseSubDirs, &QCheckBox::toggled, this, [this] { ++revision_; });
+  connect(ui_->CheckBoxRecurseSubDirs, &QCheckBox::toggled, this, [this] { ++revision_; });
 }
 
 void TForm3::bindUserFields() {
-  edits_ = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10};
+  edits_ = {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5,
+            ui_->Edit6, ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10};
   auto* upperCase = new UpperCase(this);
   auto* capitals = new CapitalInput(this);
   for (QLineEdit* edit : edits_) {
@@ -288,8 +290,13 @@ void TForm3::bindUserFields() {
   }
 }
 
-void TForm3::setPage(int page, bool checked) {
-  for (QCheckBox* box : pageBoxes_.at(static_cast<std::size_t>(page))) box->setChecked(checked);
+// A page button works on the boxes of the page that holds it in the form.
+void TForm3::setPageOf(const QPushButton* button, bool checked) {
+  const PageControl* pages = ui_->PageControl1;
+  for (int page = 0; page < pages->count(); ++page) {
+    if (!pages->widget(page)->isAncestorOf(button)) continue;
+    for (QCheckBox* box : pageBoxes_.at(static_cast<std::size_t>(page))) box->setChecked(checked);
+  }
 }
 
 // "&Sämtliche" and "&Gar Keiner" work on the extension and name filters; the size rules, the
@@ -302,49 +309,49 @@ void TForm3::setGlobalSet(bool checked) {
 }
 
 void TForm3::BitBtn1Click() {
-  setPage(Temporal2, false);
+  setPageOf(ui_->BitBtn1, false);
 }
 void TForm3::BitBtn2Click() {
-  setPage(Temporal2, true);
+  setPageOf(ui_->BitBtn2, true);
 }
 void TForm3::BitBtn3Click() {
-  setPage(Multimedia1, false);
+  setPageOf(ui_->BitBtn3, false);
 }
 void TForm3::BitBtn4Click() {
-  setPage(Multimedia1, true);
+  setPageOf(ui_->BitBtn4, true);
 }
 void TForm3::BitBtn5Click() {
-  setPage(Multimedia2, false);
+  setPageOf(ui_->BitBtn5, false);
 }
 void TForm3::BitBtn6Click() {
-  setPage(Multimedia2, true);
+  setPageOf(ui_->BitBtn6, true);
 }
 void TForm3::BitBtn7Click() {
-  setPage(Multimedia3, false);
+  setPageOf(ui_->BitBtn7, false);
 }
 void TForm3::BitBtn8Click() {
-  setPage(Multimedia3, true);
+  setPageOf(ui_->BitBtn8, true);
 }
 void TForm3::BitBtn9Click() {
-  setPage(Archive, false);
+  setPageOf(ui_->BitBtn9, false);
 }
 void TForm3::BitBtn10Click() {
-  setPage(Archive, true);
+  setPageOf(ui_->BitBtn10, true);
 }
 void TForm3::BitBtn11Click() {
-  setPage(Sonstige, false);
+  setPageOf(ui_->BitBtn11, false);
 }
 void TForm3::BitBtn12Click() {
-  setPage(Sonstige, true);
+  setPageOf(ui_->BitBtn12, true);
 }
 void TForm3::BitBtn13Click() {
-  setPage(Eigene, false);
+  setPageOf(ui_->BitBtn13, false);
 }
 void TForm3::BitBtn14Click() {
-  setPage(Temporal1, false);
+  setPageOf(ui_->BitBtn14, false);
 }
 void TForm3::BitBtn15Click() {
-  setPage(Temporal1, true);
+  setPageOf(ui_->BitBtn15, true);
 }
 void TForm3::BitBtn17Click() {
   setGlobalSet(false);

@@ -6,22 +6,30 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "scan/FilterCatalogue.h"
 #include "scan/FilterSelection.h"
-#include "ui_Unit3.h"
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
-// The controls, their places and faces are designed in Unit3.ui, each a member named like its
-// control; the filter boxes take their captions and defaults from the catalogue.
-class TForm3 : public QDialog, public mosswick::FilterSelection, public Ui::TForm3 {
+namespace Ui {
+class TForm3;
+}
+
+// The controls, their places and faces are designed in Unit3.ui; the page titles and the filter
+// boxes' captions and defaults come from the catalogue.
+class TForm3 : public QDialog, public mosswick::FilterSelection {
   Q_OBJECT
  public:
   explicit TForm3(QWidget* parent = nullptr);
   ~TForm3() override;  // saves the ten edit texts
+
+  // The controls designed in Unit3.ui, named as there (include "ui_Unit3.h" to reach them).
+  Ui::TForm3& form() const { return *ui_; }
 
   // FilterSelection
   bool isChecked(std::size_t row) const override;
@@ -38,21 +46,23 @@ class TForm3 : public QDialog, public mosswick::FilterSelection, public Ui::TFor
   void WriteSettings();
 
  public slots:
-  void BitBtn1Click();   // "Temporal 2" none
-  void BitBtn2Click();   // "Temporal 2" all
-  void BitBtn3Click();   // "Multimedia 1" none
-  void BitBtn4Click();   // "Multimedia 1" all
-  void BitBtn5Click();   // "Multimedia 2" none
-  void BitBtn6Click();   // "Multimedia 2" all
-  void BitBtn7Click();   // "Multimedia 3" none
-  void BitBtn8Click();   // "Multimedia 3" all
-  void BitBtn9Click();   // "Archive" none
-  void BitBtn10Click();  // "Archive" all
-  void BitBtn11Click();  // "Sonstige" none, size rules included
-  void BitBtn12Click();  // "Sonstige" all, size rules included
-  void BitBtn13Click();  // "Eigene" none; the texts stay
-  void BitBtn14Click();  // "Temporal 1" none
-  void BitBtn15Click();  // "Temporal 1" all
+  // "&Keiner" (none) and "&Alle" (all) clear or check every box of the page the form places the
+  // button on: size rules included, the texts of the user's own extensions left as they are.
+  void BitBtn1Click();   // none
+  void BitBtn2Click();   // all
+  void BitBtn3Click();   // none
+  void BitBtn4Click();   // all
+  void BitBtn5Click();   // none
+  void BitBtn6Click();   // all
+  void BitBtn7Click();   // none
+  void BitBtn8Click();   // all
+  void BitBtn9Click();   // none
+  void BitBtn10Click();  // all
+  void BitBtn11Click();  // none
+  void BitBtn12Click();  // all
+  void BitBtn13Click();  // none
+  void BitBtn14Click();  // none
+  void BitBtn15Click();  // all
   void BitBtn17Click();  // global set clear
   void BitBtn18Click();  // global set checked
 
@@ -65,11 +75,13 @@ class TForm3 : public QDialog, public mosswick::FilterSelection, public Ui::TFor
   void FormDestroy();
 
   void connectButtons();
+  void titlePages();
   void bindFilters();
   void bindUserFields();
-  void setPage(int page, bool checked);
+  void setPageOf(const QPushButton* button, bool checked);
   void setGlobalSet(bool checked);
 
+  std::unique_ptr<Ui::TForm3> ui_;
   std::vector<QCheckBox*> rows_;  // in catalogue order
   // Each page's boxes, in catalogue order.
   std::array<std::vector<QCheckBox*>, mosswick::kFilterPages.size()> pageBoxes_;

@@ -4,9 +4,13 @@
 #include <QIconEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
+#include <string>
 
+#include "scan/FilterCatalogue.h"
+#include "text/AsciiCase.h"
 #include "widgets/UiFonts.h"
 
 // The resources sit in the static window library, where nothing else would pull them in.
@@ -144,12 +148,21 @@ QIcon ProgramIcon() {
   return QIcon::fromTheme(QStringLiteral("mosswick"), QIcon(QStringLiteral(":/mosswick.svg")));
 }
 
+// A page's picture is named after its title in the catalogue, in small letters with hyphens for
+// blanks: "Multimedia 1" shows filter-multimedia-1.
 QIcon FilterPagePicture(int page) {
-  static constexpr const char* kNames[] = {
-      "filter-temporal-1",   "filter-temporal-2", "filter-multimedia-1", "filter-multimedia-2",
-      "filter-multimedia-3", "filter-archive",    "filter-other",        "filter-own"};
-  constexpr int count = static_cast<int>(std::size(kNames));
-  return picture(kNames[page >= 0 && page < count ? page : count - 1]);
+  static const auto kNames = [] {
+    std::array<std::string, mosswick::kFilterPages.size()> names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string title = mosswick::asciiLower(mosswick::kFilterPages[i]);
+      std::replace(title.begin(), title.end(), ' ', '-');
+      names[i] = "filter-" + title;
+    }
+    return names;
+  }();
+  constexpr int count = static_cast<int>(mosswick::kFilterPages.size());
+  return picture(
+      kNames[static_cast<std::size_t>(page >= 0 && page < count ? page : count - 1)].c_str());
 }
 
 QIcon CheckAllPicture(bool check) {

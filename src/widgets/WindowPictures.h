@@ -30,9 +30,9 @@ QPixmap WasteBinPicture(qreal ratio = 1.0);
 // drawing (src/resources/mosswick.svg) from the resources.
 QIcon ProgramIcon();
 
-// The filter dialog's page pictures, by page in dialog order: a clock each for the two pages of
-// temporary files, a picture, a palette and film for multimedia, a box for archives, a sheet for
-// the others and a pencil for the user's own entries.
+// The filter dialog's page pictures, by page in the catalogue's order (kFilterPages): a clock
+// each for the two pages of temporary files, a picture, a palette and film for multimedia, a box
+// for archives, a sheet for the others and a pencil for the user's own entries.
 QIcon FilterPagePicture(int page);
 // The filter dialog's buttons: a ticked box checks a page's filters, an empty one clears them.
 QIcon CheckAllPicture(bool check);

@@ -40,6 +40,7 @@
 #include "scan/FileMatching.h"
 #include "scan/FoundFiles.h"
 #include "text/Formats.h"
+#include "ui_Unit3.h"
 #include "widgets/MessageDialogBox.h"
 
 // Records every start and opening; only the programs and addresses listed succeed.
@@ -417,7 +418,7 @@ class SystemCommandsTest : public QObject {
     TForm3 dialog;
     const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
     for (QCheckBox* box : boxes) box->setChecked(false);
-    dialog.BitBtn18->click();
+    dialog.form().BitBtn18->click();
     int turnedOn = 0;
     for (QCheckBox* box : boxes) turnedOn += box->isChecked() ? 1 : 0;
     const QRegularExpression counted(
@@ -426,8 +427,8 @@ class SystemCommandsTest : public QObject {
     QVERIFY2(said.hasMatch(), qPrintable(text));
     QCOMPARE(said.captured(1).toInt(), turnedOn);
     // The two size rules stay off and are named as left alone, as are the own extensions.
-    QVERIFY(!dialog.CheckBox100->isChecked() && !dialog.CheckBox116->isChecked());
-    for (QCheckBox* rule : {dialog.CheckBox100, dialog.CheckBox116})
+    QVERIFY(!dialog.form().CheckBox100->isChecked() && !dialog.form().CheckBox116->isChecked());
+    for (QCheckBox* rule : {dialog.form().CheckBox100, dialog.form().CheckBox116})
       QVERIFY2(
           text.contains(QString::fromUtf8("„") + rule->text().trimmed() + QString::fromUtf8("“")),
           qPrintable(rule->text()));

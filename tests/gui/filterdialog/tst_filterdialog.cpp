@@ -162,7 +162,7 @@ class FilterDialogTest : public QObject {
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(form.windowFlags().testFlag(Qt::Tool));
 
-    PageControl* pages = form.PageControl1;
+    PageControl* pages = form.form().PageControl1;
     QCOMPARE(pages->count(), 8);
     for (int i = 0; i < 8; ++i) QCOMPARE(pages->tabText(i), QString(kFilterPages[i]));
     QCOMPARE(pages->currentIndex(), 0);
@@ -183,21 +183,27 @@ class FilterDialogTest : public QObject {
       QVERIFY2(pages->widget(page)->isAncestorOf(box), filter.checkBox);
     }
 
-    QVERIFY(form.CheckBoxRecurseSubDirs->isChecked());
-    QVERIFY(form.CheckBoxRecurseSubDirs->isHidden());
+    QVERIFY(form.form().CheckBoxRecurseSubDirs->isChecked());
+    QVERIFY(form.form().CheckBoxRecurseSubDirs->isHidden());
     QVERIFY(form.recurseSubDirs());
-    QCOMPARE(form.Label1->text(), QString("Vor der Dateiendung muß ein Punkt stehen!"));
-    QCOMPARE(form.Edit1->font().pointSize(), 10);
-    QCOMPARE(form.Edit1->palette().color(QPalette::Base), QColor(Qt::black));
-    QCOMPARE(form.Edit1->palette().color(QPalette::Text), QColor(Qt::white));
+    QCOMPARE(form.form().Label1->text(), QString("Vor der Dateiendung muß ein Punkt stehen!"));
+    QCOMPARE(form.form().Edit1->font().pointSize(), 10);
+    QCOMPARE(form.form().Edit1->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(form.form().Edit1->palette().color(QPalette::Text), QColor(Qt::white));
   }
 
   // The form gives each filter box its place on its page and nothing else: caption and default
-  // are the catalogue's alone, and the form holds no box the catalogue lacks.
+  // are the catalogue's alone, and the form holds no box the catalogue lacks. Its pages stand in
+  // the catalogue's order without titles; the dialog titles them from the catalogue.
   void theFormHoldsOnlyTheFilterBoxesPlaces() {
     QDialog dialog;
     Ui::TForm3 form;
     form.setupUi(&dialog);
+    QCOMPARE(form.PageControl1->count(), int(kFilterPages.size()));
+    for (int page = 0; page < form.PageControl1->count(); ++page) {
+      QVERIFY2(form.PageControl1->tabText(page).isEmpty(), kFilterPages[page]);
+      QVERIFY2(form.PageControl1->widget(page)->windowTitle().isEmpty(), kFilterPages[page]);
+    }
     std::set<QCheckBox*> filterBoxes;
     for (const auto& filter : FilterCatalogue()) {
       const int page = static_cast<int>(
@@ -220,7 +226,7 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PageControl* pages = form.PageControl1;
+    PageControl* pages = form.form().PageControl1;
     QVERIFY(pages->rowCount() > 1);
     QVERIFY(pages->pageArea().height() >= 228 + 4);
     for (int page : {7, 3, 0}) {
@@ -238,7 +244,7 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    PageControl* pages = form.PageControl1;
+    PageControl* pages = form.form().PageControl1;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages);
     QVERIFY(list);
     QCOMPARE(list->role(), QAccessible::PageTabList);
@@ -277,7 +283,7 @@ class FilterDialogTest : public QObject {
     QAccessibleActionInterface* press = list->child(2)->actionInterface();
     QVERIFY(press);
     QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-    form.BitBtn16->setFocus();
+    form.form().BitBtn16->setFocus();
     press->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(pages->currentIndex(), 2);
     QCOMPARE(list->focusChild(), nullptr);
@@ -300,7 +306,7 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PageControl* pages = form.PageControl1;
+    PageControl* pages = form.form().PageControl1;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages);
     qDeleteAll(announced);
     announced.clear();
@@ -340,7 +346,7 @@ class FilterDialogTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int page = 0; page < 8; ++page) {
-      form.PageControl1->setCurrentIndex(page);
+      form.form().PageControl1->setCurrentIndex(page);
       QList<QAccessibleInterface*> all;
       collect(QAccessible::queryAccessibleInterface(&form), all);
       int named = 0;
@@ -363,17 +369,20 @@ class FilterDialogTest : public QObject {
       QCOMPARE(edit->text(QAccessible::Description),
                QString("Vor der Dateiendung muß ein Punkt stehen!"));
     }
-    const std::pair<QCheckBox*, int> boxes[] = {
-        {form.CheckBox22, 1}, {form.CheckBox41, 5}, {form.CheckBox66, 6}, {form.CheckBox70, 10}};
+    const std::pair<QCheckBox*, int> boxes[] = {{form.form().CheckBox22, 1},
+                                                {form.form().CheckBox41, 5},
+                                                {form.form().CheckBox66, 6},
+                                                {form.form().CheckBox70, 10}};
     for (const auto& [box, field] : boxes) {
       QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
       QCOMPARE(iface->role(), QAccessible::CheckBox);
       QCOMPARE(iface->text(QAccessible::Name), QString("Eigene Endung %1 verwenden").arg(field));
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.BitBtn18)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.form().BitBtn18)->text(QAccessible::Name),
              QString("Sämtliche"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.CheckBoxExe)->text(QAccessible::Name),
-             QString("*.~*"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(form.form().CheckBoxExe)->text(QAccessible::Name),
+        QString("*.~*"));
   }
 
   // A designed form adds its pages bare and gives their titles afterwards: the tabs follow.
@@ -501,7 +510,7 @@ class FilterDialogTest : public QObject {
       const std::uint64_t before = form.revision();
       auto* pushButton = form.findChild<QPushButton*>(button);
       QVERIFY(pushButton);
-      form.PageControl1->setCurrentIndex(page == kGlobal ? 0 : page);
+      form.form().PageControl1->setCurrentIndex(page == kGlobal ? 0 : page);
       QTest::mouseClick(pushButton, Qt::LeftButton);
       for (std::size_t row = 0; row < kFilterCount; ++row) {
         const bool expected = rows.count(row) ? checks : start;
@@ -563,22 +572,22 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.BitBtn16);
-    QCOMPARE(form.BitBtn16->nextInFocusChain(), form.BitBtn17);
-    QCOMPARE(form.BitBtn17->nextInFocusChain(), form.BitBtn18);
+    QCOMPARE(QApplication::focusWidget(), form.form().BitBtn16);
+    QCOMPARE(form.form().BitBtn16->nextInFocusChain(), form.form().BitBtn17);
+    QCOMPARE(form.form().BitBtn17->nextInFocusChain(), form.form().BitBtn18);
     QTest::keyClick(&form, Qt::Key_Tab);
     QTest::keyClick(&form, Qt::Key_Tab);
     QTest::keyClick(&form, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.PageControl1);
+    QCOMPARE(QApplication::focusWidget(), form.form().PageControl1);
     // With no default button, Enter presses only the focused button.
-    form.PageControl1->setCurrentIndex(1);
-    form.BitBtn1->setFocus();
-    QTest::keyClick(form.BitBtn1, Qt::Key_Return);
-    QVERIFY(!form.CheckBox47->isChecked());
-    form.CheckBox58->setChecked(true);
-    form.CheckBox58->setFocus();
-    QTest::keyClick(form.CheckBox58, Qt::Key_Return);
-    QVERIFY(form.CheckBox58->isChecked());
+    form.form().PageControl1->setCurrentIndex(1);
+    form.form().BitBtn1->setFocus();
+    QTest::keyClick(form.form().BitBtn1, Qt::Key_Return);
+    QVERIFY(!form.form().CheckBox47->isChecked());
+    form.form().CheckBox58->setChecked(true);
+    form.form().CheckBox58->setFocus();
+    QTest::keyClick(form.form().CheckBox58, Qt::Key_Return);
+    QVERIFY(form.form().CheckBox58->isChecked());
     QVERIFY(form.isVisible());
   }
 
@@ -605,7 +614,7 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.PageControl1->setCurrentIndex(page);
+    form.form().PageControl1->setCurrentIndex(page);
     for (std::size_t row = 0; row < kFilterCount; ++row)
       form.checkBoxOfRow(row)->setChecked(!checks);
     QTest::keyClick(&form, Qt::Key(key), Qt::AltModifier);
@@ -630,14 +639,14 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     QTimer::singleShot(0, &form, [&] {
       QVERIFY(QTest::qWaitForWindowActive(&form));
-      form.PageControl1->setCurrentIndex(2);
-      QTest::mouseClick(form.CheckBox17, Qt::LeftButton);
-      form.PageControl1->setCurrentIndex(0);
-      QTest::mouseClick(form.CheckBox15, Qt::LeftButton);
-      form.Edit3->setText(".ABC");
+      form.form().PageControl1->setCurrentIndex(2);
+      QTest::mouseClick(form.form().CheckBox17, Qt::LeftButton);
+      form.form().PageControl1->setCurrentIndex(0);
+      QTest::mouseClick(form.form().CheckBox15, Qt::LeftButton);
+      form.form().Edit3->setText(".ABC");
       QTest::keyClick(&form, Qt::Key_Escape);
       QVERIFY(form.isVisible());
-      if (how == 0) QTest::mouseClick(form.BitBtn16, Qt::LeftButton);
+      if (how == 0) QTest::mouseClick(form.form().BitBtn16, Qt::LeftButton);
       if (how == 1) QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
       if (how == 2) form.close();
     });
@@ -648,21 +657,21 @@ class FilterDialogTest : public QObject {
     const int result = form.exec();
     QVERIFY(guard.isActive());
     QCOMPARE(result, how == 2 ? int(QDialog::Rejected) : int(QDialog::Accepted));
-    QVERIFY(form.CheckBox17->isChecked());
-    QVERIFY(!form.CheckBox15->isChecked());
+    QVERIFY(form.form().CheckBox17->isChecked());
+    QVERIFY(!form.form().CheckBox15->isChecked());
     QCOMPARE(form.userText(3), std::string(".ABC"));
     // The next opening shows the same state.
-    QTimer::singleShot(0, &form, [&] { form.BitBtn16->click(); });
+    QTimer::singleShot(0, &form, [&] { form.form().BitBtn16->click(); });
     form.exec();
-    QVERIFY(form.CheckBox17->isChecked());
+    QVERIFY(form.form().CheckBox17->isChecked());
   }
 
   void fieldsKeepWhatIsTypedInCapitals() {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.PageControl1->setCurrentIndex(7);
-    QLineEdit* edit = form.Edit7;
+    form.form().PageControl1->setCurrentIndex(7);
+    QLineEdit* edit = form.form().Edit7;
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, ".bak");
@@ -689,8 +698,8 @@ class FilterDialogTest : public QObject {
     QApplication::sendEvent(edit, &umlaut);
     QTest::keyClicks(edit, "k");
     QCOMPARE(edit->text(), QString::fromUtf8(".BÄK"));
-    QTest::mouseClick(form.BitBtn17, Qt::LeftButton);  // only the user's extension
-    QTest::mouseClick(form.CheckBox67, Qt::LeftButton);
+    QTest::mouseClick(form.form().BitBtn17, Qt::LeftButton);  // only the user's extension
+    QTest::mouseClick(form.form().CheckBox67, Qt::LeftButton);
     PausingHost host;
     QCOMPARE(scan(root.toStdString(), form, host), (std::vector<std::string>{"x.BÄK"}));
   }
@@ -706,8 +715,8 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.PageControl1->setCurrentIndex(7);
-    QLineEdit* edit = form.Edit3;
+    form.form().PageControl1->setCurrentIndex(7);
+    QLineEdit* edit = form.form().Edit3;
     edit->setFocus();
     edit->clear();
     // Each step on the field and on a plain field given the same keys in capitals: the same
@@ -800,7 +809,7 @@ class FilterDialogTest : public QObject {
     TForm3 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PageControl* pages = form.PageControl1;
+    PageControl* pages = form.form().PageControl1;
     for (int page = 0; page < pages->count(); ++page) {
       pages->setCurrentIndex(page);
       const QString name = pages->tabText(page);
@@ -863,21 +872,21 @@ class FilterDialogTest : public QObject {
     QCOMPARE(scan(root.toStdString(), form, host),
              (std::vector<std::string>{"a.tmp", "d.Xyz.bak"}));
 
-    QTest::mouseClick(form.BitBtn14, Qt::LeftButton);  // Temporal 1: none
-    form.PageControl1->setCurrentIndex(2);
-    QTest::mouseClick(form.CheckBox17, Qt::LeftButton);  // *.BMP
-    form.PageControl1->setCurrentIndex(7);
-    QTest::mouseClick(form.CheckBox70, Qt::LeftButton);  // beside Edit10
-    form.Edit10->clear();
-    QTest::keyClicks(form.Edit10, ".xyz");
-    QTest::mouseClick(form.CheckBox28, Qt::LeftButton);  // beside Edit2
-    form.Edit2->clear();                                 // no extension at all
-    form.Edit5->setText(".BMP");                         // its box is clear: no second entry
+    QTest::mouseClick(form.form().BitBtn14, Qt::LeftButton);  // Temporal 1: none
+    form.form().PageControl1->setCurrentIndex(2);
+    QTest::mouseClick(form.form().CheckBox17, Qt::LeftButton);  // *.BMP
+    form.form().PageControl1->setCurrentIndex(7);
+    QTest::mouseClick(form.form().CheckBox70, Qt::LeftButton);  // beside Edit10
+    form.form().Edit10->clear();
+    QTest::keyClicks(form.form().Edit10, ".xyz");
+    QTest::mouseClick(form.form().CheckBox28, Qt::LeftButton);  // beside Edit2
+    form.form().Edit2->clear();                                 // no extension at all
+    form.form().Edit5->setText(".BMP");                         // its box is clear: no second entry
     QCOMPARE(scan(root.toStdString(), form, host),
              (std::vector<std::string>{"b.bmp", "c.xyz", "noext"}));
 
     // "&Gar Keiner" leaves the user boxes on, so their files are still reported.
-    QTest::mouseClick(form.BitBtn17, Qt::LeftButton);
+    QTest::mouseClick(form.form().BitBtn17, Qt::LeftButton);
     QCOMPARE(scan(root.toStdString(), form, host), (std::vector<std::string>{"c.xyz", "noext"}));
   }
 
@@ -893,11 +902,11 @@ class FilterDialogTest : public QObject {
     host.pauseAfter = "first.tmp";
     host.onFirstPump = [&] {
       QTimer::singleShot(0, &form, [&] {
-        form.PageControl1->setCurrentIndex(0);
-        QTest::mouseClick(form.CheckBox15, Qt::LeftButton);  // *.TMP off
-        form.PageControl1->setCurrentIndex(2);
-        QTest::mouseClick(form.CheckBox17, Qt::LeftButton);  // *.BMP on
-        QTest::mouseClick(form.BitBtn16, Qt::LeftButton);
+        form.form().PageControl1->setCurrentIndex(0);
+        QTest::mouseClick(form.form().CheckBox15, Qt::LeftButton);  // *.TMP off
+        form.form().PageControl1->setCurrentIndex(2);
+        QTest::mouseClick(form.form().CheckBox17, Qt::LeftButton);  // *.BMP on
+        QTest::mouseClick(form.form().BitBtn16, Qt::LeftButton);
       });
       QTimer::singleShot(10000, &form, &QDialog::reject);  // a failing test must not hang
       form.exec();
@@ -928,9 +937,9 @@ class FilterDialogTest : public QObject {
       for (int field = 1; field <= 10; ++field) {
         form.userEdit(field)->setText(QString(".f%1").arg(field));
       }
-      form.BitBtn18->click();
-      form.CheckBox100->setChecked(true);
-      form.CheckBox66->setChecked(true);
+      form.form().BitBtn18->click();
+      form.form().CheckBox100->setChecked(true);
+      form.form().CheckBox66->setChecked(true);
     }
     TForm3 form;
     for (int field = 1; field <= 10; ++field) {
@@ -979,7 +988,7 @@ class FilterDialogTest : public QObject {
       QCoreApplication::processEvents();
       QVERIFY(answerer.texts.isEmpty());
       for (int field = 1; field <= 10; ++field) QCOMPARE(form.userText(field), std::string());
-      form.Edit1->setText(".KEEP");
+      form.form().Edit1->setText(".KEEP");
     }
     qputenv("XDG_CONFIG_HOME", saved);
     QCOMPARE(answerer.texts,

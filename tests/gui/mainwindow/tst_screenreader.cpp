@@ -28,6 +28,7 @@
 #include "resultlist/FoundFilesModel.h"
 #include "ui_Main.h"
 #include "ui_Unit1.h"
+#include "ui_Unit3.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ class ScreenReaderTest : public QObject {
     TForm3& form = *Form3;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PageControl* pages = form.PageControl1;
+    PageControl* pages = form.form().PageControl1;
     pages->setCurrentIndex(3);
     heard().clear();
     focusAndSettle(pages);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "scan/FilterCatalogue.h"
 #include "widgets/WindowPictures.h"
 
 Q_DECLARE_METATYPE(std::function<QIcon()>)
@@ -112,8 +113,9 @@ class WindowPicturesTest : public QObject {
         {mosswick::DriveKind::Other, "Other"}};
     for (auto [kind, name] : drives)
       QTest::addRow("drive %s", name) << Picture([kind] { return DrivePicture(kind); });
-    for (int page = 0; page < 8; ++page)
-      QTest::addRow("filter page %d", page) << Picture([page] { return FilterPagePicture(page); });
+    for (int page = 0; page < int(mosswick::kFilterPages.size()); ++page)
+      QTest::addRow("filter page %s", mosswick::kFilterPages[page])
+          << Picture([page] { return FilterPagePicture(page); });
     QTest::addRow("check none") << Picture([] { return CheckAllPicture(false); });
     QTest::addRow("check all") << Picture([] { return CheckAllPicture(true); });
     QTest::addRow("ok") << Picture([] { return OkPicture(); });
@@ -163,7 +165,8 @@ class WindowPicturesTest : public QObject {
          {mosswick::DriveKind::Fixed, mosswick::DriveKind::Removable, mosswick::DriveKind::Network,
           mosswick::DriveKind::Optical, mosswick::DriveKind::Other})
       all << DrivePicture(kind);
-    for (int page = 0; page < 8; ++page) all << FilterPagePicture(page);
+    for (int page = 0; page < int(mosswick::kFilterPages.size()); ++page)
+      all << FilterPagePicture(page);
     all << CheckAllPicture(false) << CheckAllPicture(true) << OkPicture();
     for (const QIcon& icon : all) {
       const QImage image = icon.pixmap(16, 16).toImage();
