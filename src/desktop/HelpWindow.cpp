@@ -26,6 +26,7 @@
 #include <system_error>
 
 #include "settings/SettingsStore.h"
+#include "widgets/MessageDialogBox.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("HelpWindow");
-  setWindowTitle(QString::fromUtf8("Hilfethemen: Mosswick 1.2"));
+  setWindowTitle(QStringLiteral("Hilfethemen: ") + QString::fromUtf8(kApplicationTitle));
   resize(760, 520);
 
   panes_ = new QTabWidget;

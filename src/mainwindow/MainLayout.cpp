@@ -21,6 +21,7 @@
 #include "resultlist/ColumnHeader.h"
 #include "resultlist/FoundFilesView.h"
 #include "ui_Main.h"
+#include "widgets/MessageDialogBox.h"
 #include "widgets/UiColours.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UiText.h"
@@ -162,6 +163,8 @@ void TMWMain::buildMenu() {
 }
 
 void TMWMain::completeClientArea() {
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));  // the message boxes' caption too
+
   // The information panel's face was designed in pixels, which a form cannot say.
   ui_->PanelFileInfo->setFont(ClassicUiFont(11));
 
