@@ -98,6 +98,20 @@ BindMount::~BindMount() {
   if (mounted_) ::umount2(to_.c_str(), MNT_DETACH);
 }
 
+TmpfsMount::TmpfsMount(const std::string& mountPoint) : mountPoint_(mountPoint) {
+  failure_ = EnterPrivateMountNamespace();
+  if (!failure_.empty()) return;
+  if (::mount("mosswick-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    failure_ = Reason("cannot mount a tmpfs at " + mountPoint);
+    return;
+  }
+  mounted_ = true;
+}
+
+TmpfsMount::~TmpfsMount() {
+  if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+}
+
 std::string CreateSubvolume(const std::string& path) {
   const std::filesystem::path where(path);
   const int parent = ::open(where.parent_path().c_str(), O_RDONLY | O_DIRECTORY);

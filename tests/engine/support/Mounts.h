@@ -46,6 +46,22 @@ class BindMount {
   bool mounted_ = false;
 };
 
+// A small tmpfs (another file system) mounted at mountPoint until destruction.
+class TmpfsMount {
+ public:
+  explicit TmpfsMount(const std::string& mountPoint);
+  ~TmpfsMount();
+  TmpfsMount(const TmpfsMount&) = delete;
+  TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::string mountPoint_;
+  std::string failure_;
+  bool mounted_ = false;
+};
+
 // A btrfs subvolume at path (its parent on a mounted btrfs); "" on success.
 std::string CreateSubvolume(const std::string& path);
 
