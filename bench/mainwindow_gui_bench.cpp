@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "SilentHost.h"
 #include "Statistics.h"
 #include "app/AppWindows.h"
 #include "filterdialog/Unit3.h"
@@ -32,7 +33,6 @@
 #include "resultlist/FoundFilesModel.h"
 #include "resultlist/FoundFilesView.h"
 #include "scan/DirectoryWalk.h"
-#include "scan/WalkHost.h"
 #include "ui_Main.h"
 
 namespace {
@@ -56,16 +56,6 @@ double cpuMs() {
   auto toMs = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
   return toMs(usage.ru_utime) + toMs(usage.ru_stime);
 }
-
-// The walk with nothing to show and no messages to run: what the window's scan is measured
-// against.
-class SilentHost : public mosswick::WalkHost {
- public:
-  bool abortRequested() const override { return false; }
-  void showDirectory(std::string_view) override {}
-  void showEntry(std::string_view) override {}
-  void pumpMessages() override {}
-};
 
 std::size_t engineScan(const std::string& tree, double& millis) {
   SilentHost host;

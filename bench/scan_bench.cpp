@@ -14,21 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "SilentHost.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/FilterCatalogue.h"
 #include "scan/FoundFiles.h"
 #include "scan/ReadAhead.h"
-#include "scan/WalkHost.h"
 
 namespace {
-
-class QuietHost : public mosswick::WalkHost {
- public:
-  bool abortRequested() const override { return false; }
-  void showDirectory(std::string_view) override {}
-  void showEntry(std::string_view) override {}
-  void pumpMessages() override {}
-};
 
 // Directories the read-ahead listed, told on stderr: whether it ran or stayed out of the way.
 std::atomic<unsigned long> readAheadListed{0};
@@ -79,7 +71,7 @@ int main(int argc, char** argv) {
     for (std::size_t row = 0; row < catalogue.size(); ++row)
       selection.setChecked(row, catalogue[row].kind != mosswick::FilterKind::User);
   }
-  QuietHost host;
+  SilentHost host;
   mosswick::FoundFileList found;
   mosswick::ScanContext context{host, selection, found, readAhead};
   mosswick::ScanDirectory(tree, context);

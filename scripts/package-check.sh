@@ -17,7 +17,7 @@ run_unpacked() {
   shot() { if [ -n "$SHOTS" ]; then mkdir -p "$SHOTS"; import -window root "$SHOTS/$1.png"; fi; }
   openbox >/dev/null 2>&1 &
   wm=$!
-  sleep 1
+  scripts/wait-for-window-manager.sh
   "$PROGRAM" >"$HOME/mosswick.log" 2>&1 &
   program=$!
   trap "kill $program $wm 2>/dev/null || true" EXIT

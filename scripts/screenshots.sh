@@ -32,10 +32,7 @@ if [ "${1:-}" = --on-display ]; then
 
   "${clean_env[@]}" openbox --sm-disable >/dev/null 2>&1 &
   manager=$!
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
+  "$here/wait-for-window-manager.sh"
   xdotool mousemove $((width - 1)) $((height - 1))
 
   "${clean_env[@]}" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$program" \
@@ -54,40 +51,51 @@ if [ "${1:-}" = --on-display ]; then
     exit 1
   }
 
+  # Asks every 0.1 s, at most `tries` times, until the command succeeds; fails with the message
+  # where it never does.
+  wait_until() {
+    local tries=$1 message=$2
+    shift 2
+    for _ in $(seq "$tries"); do
+      "$@" && return
+      sleep 0.1
+    done
+    fail "$message"
+  }
+
   # The ids of the program's visible windows, one a line.
   visible_windows() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | sort; }
 
-  # Waits until a visible window of the program whose title matches the pattern is the active
-  # one, and prints its id.
-  active_window() {
+  # Prints the id of the active window if it is a visible one of the program whose title matches
+  # the pattern.
+  # shellcheck disable=SC2317  # called by wait_until
+  active_window_titled() {
     local pattern=$1 id active
-    for _ in $(seq 200); do
-      kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for '$pattern'"
-      active=$(xdotool getactivewindow 2>/dev/null || true)
-      for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null); do
-        if [ "$id" = "$active" ]; then
-          echo "$id"
-          return
-        fi
-      done
-      sleep 0.1
-    done
-    fail "no active window titled '$pattern'"
-  }
-
-  # Waits for a window of the program that was not visible before (a menu), prints its id.
-  new_window() {
-    local before=$1 id
-    for _ in $(seq 100); do
-      id=$(comm -13 <(echo "$before") <(visible_windows) | head -n 1)
-      if [ -n "$id" ]; then
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for '$pattern'"
+    active=$(xdotool getactivewindow 2>/dev/null || true)
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null); do
+      if [ "$id" = "$active" ]; then
         echo "$id"
         return
       fi
-      sleep 0.1
     done
-    fail "no new window appeared"
+    return 1
   }
+
+  # Waits until a visible window of the program whose title matches the pattern is the active
+  # one, and prints its id.
+  active_window() { wait_until 200 "no active window titled '$1'" active_window_titled "$1"; }
+
+  # Prints the id of a window of the program that was not visible before.
+  # shellcheck disable=SC2317  # called by wait_until
+  window_not_in() {
+    local id
+    id=$(comm -13 <(echo "$1") <(visible_windows) | head -n 1)
+    [ -n "$id" ] && echo "$id"
+  }
+
+  # Waits for a window of the program that was not visible before (a menu), prints its id.
+  new_window() { wait_until 100 "no new window appeared" window_not_in "$1"; }
 
   # Takes the window until two takes 600 ms apart are equal, and keeps that picture.
   shot() {
@@ -116,13 +124,21 @@ if [ "${1:-}" = --on-display ]; then
     done
   }
 
+  # shellcheck disable=SC2317  # called by wait_until
+  not_visible() { ! visible_windows | grep -qx "$1"; }
+
   # Waits until the window is no longer visible.
-  gone() {
-    for _ in $(seq 100); do
-      visible_windows | grep -qx "$1" || return 0
-      sleep 0.1
-    done
-    fail "window $1 did not close"
+  gone() { wait_until 100 "window $1 did not close" not_visible "$1"; }
+
+  # Takes the window the keys just opened, closes it by the key given, and waits until the main
+  # window is active again.
+  shot_and_close() {
+    local pattern=$1 name=$2 close=$3 id
+    id=$(active_window "$pattern")
+    shot "$id" "$name"
+    key "$close"
+    gone "$id"
+    main=$(active_window '^Mosswick 1\.2$')
   }
 
   main=$(active_window '^Mosswick 1\.2$')
@@ -130,14 +146,10 @@ if [ "${1:-}" = --on-display ]; then
 
   # Delete with nothing marked.
   key Delete
-  box=$(active_window '^Information$')
-  shot "$box" 02-message-nothing-marked
-  key Return
-  gone "$box"
+  shot_and_close '^Information$' 02-message-nothing-marked Return
 
   # The filter dialog: the first page as it opens, then with the focus on the page tabs, each
   # page in turn.
-  main=$(active_window '^Mosswick 1\.2$')
   key ctrl+f
   filters=$(active_window '^Filterauswahl$')
   shot "$filters" 03-filter-page1-opened
@@ -173,20 +185,12 @@ if [ "${1:-}" = --on-display ]; then
 
   # Delete with the first entry marked asks first; Esc answers the question without deleting.
   key Delete
-  question=$(active_window '^Best')
-  shot "$question" 08-message-delete-question
-  key Escape
-  gone "$question"
-  main=$(active_window '^Mosswick 1\.2$')
+  shot_and_close '^Best' 08-message-delete-question Escape
   shot "$main" 09-main-after-question
 
   # The help window (F1), closed as a user closes it.
   key F1
-  help=$(active_window '^Hilfethemen: ')
-  shot "$help" 10-help
-  key alt+F4
-  gone "$help"
-  main=$(active_window '^Mosswick 1\.2$')
+  shot_and_close '^Hilfethemen: ' 10-help alt+F4
 
   # The menus, last: leaving one may leave the menu bar in keyboard mode.
   n=11
@@ -212,11 +216,9 @@ if [ "${1:-}" = --on-display ]; then
 
   key Escape
   key alt+F4
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end on Alt+F4"
+  # shellcheck disable=SC2317  # called by wait_until
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_until 100 "the program did not end on Alt+F4" ended
   wait "$pid" || fail "the program ended with status $?"
   exit 0
 fi

@@ -69,6 +69,16 @@ std::int64_t NowNs() {
   return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
+// Makes a request; while the first requests are measured (probe given), adds how long it took.
+template <typename Request>
+auto Timed(std::vector<std::int64_t>* probe, Request&& request) {
+  if (!probe) return request();
+  const std::int64_t begin = NowNs();
+  auto result = request();
+  probe->push_back(NowNs() - begin);
+  return result;
+}
+
 // The order a walk meets things in: each level's position among its parent's subdirectories,
 // four bytes each from 1, most significant first; a parent sorts before its children. A
 // directory's files sort after it and before its first child: its key, four zero bytes and the
@@ -152,8 +162,7 @@ struct ReadAhead::State {
             FileMatcher& matcher, std::vector<std::int64_t>* probe);
   void add(std::vector<std::pair<std::string, std::string>>& found,
            std::vector<std::pair<std::string, FilesJob>>& asks);
-  template <typename Timed>
-  static void askAbout(int dir, const std::string& names, Timed&& timed);
+  static void askAbout(int dir, const std::string& names, std::vector<std::int64_t>* probe);
   bool enoughMeasured(std::vector<std::int64_t>& probe);
 };
 
@@ -162,13 +171,6 @@ struct ReadAhead::State {
 void ReadAhead::State::run(bool probing) {
   FileMatcher ownMatcher = matcher;
   std::vector<std::int64_t> probe;
-  auto timed = [&](auto request) {
-    if (!probing) return request();
-    const std::int64_t begin = NowNs();
-    auto result = request();
-    probe.push_back(NowNs() - begin);
-    return result;
-  };
   while (true) {
     std::string key, relative;
     std::size_t listedAs = 0;
@@ -206,7 +208,7 @@ void ReadAhead::State::run(bool probing) {
       ++busy;
     }
     if (job.dir)
-      askAbout(job.dir->fd.get(), job.names, timed);
+      askAbout(job.dir->fd.get(), job.names, probing ? &probe : nullptr);
     else
       list(key, relative, listedAs, ownMatcher, probing ? &probe : nullptr);
     {
@@ -239,17 +241,17 @@ void ReadAhead::State::run(bool probing) {
 
 // The details the walk asks for, of the files it may record. Of a link also what it holds,
 // which the walk reads to follow it; the read-ahead itself never follows one.
-template <typename Timed>
-void ReadAhead::State::askAbout(int dir, const std::string& names, Timed&& timed) {
+void ReadAhead::State::askAbout(int dir, const std::string& names,
+                                std::vector<std::int64_t>* probe) {
   for (std::size_t at = 0; at < names.size();) {
     const char kind = names[at];
     const char* name = names.c_str() + at + 1;
     at += std::char_traits<char>::length(name) + 2;
     struct statx entry;
-    timed([&] { return ::statx(dir, name, AT_SYMLINK_NOFOLLOW, kStatxMask, &entry); });
+    Timed(probe, [&] { return ::statx(dir, name, AT_SYMLINK_NOFOLLOW, kStatxMask, &entry); });
     if (kind == kLink) {
       char target[256];
-      timed([&] { return ::readlinkat(dir, name, target, sizeof target); });
+      Timed(probe, [&] { return ::readlinkat(dir, name, target, sizeof target); });
     }
   }
 }
@@ -263,15 +265,8 @@ bool ReadAhead::State::enoughMeasured(std::vector<std::int64_t>& probe) {
 void ReadAhead::State::list(const std::string& key, const std::string& relative,
                             std::size_t listedAs, FileMatcher& ownMatcher,
                             std::vector<std::int64_t>* probe) {
-  auto timed = [&](auto request) {
-    if (!probe) return request();
-    const std::int64_t begin = NowNs();
-    auto result = request();
-    probe->push_back(NowNs() - begin);
-    return result;
-  };
   auto dir = std::make_shared<const HeldDirectory>(
-      OwnedDescriptor(timed([&] { return OpenBeneath(root.get(), relative); })), held);
+      OwnedDescriptor(Timed(probe, [&] { return OpenBeneath(root.get(), relative); })), held);
   const int fd = dir->fd.get();
   if (fd < 0) return;
   struct statx st;
@@ -300,16 +295,16 @@ void ReadAhead::State::list(const std::string& key, const std::string& relative,
       foundBytes += names.size();
       asks.emplace_back(FilesKey(key, jobs++), FilesJob{dir, std::move(names), listedAs});
     } else {
-      askAbout(fd, names, timed);
+      askAbout(fd, names, probe);
     }
     names.clear();
     namesInJob = 0;
   };
   bool firstRead = true;
   while (!stopping.load(std::memory_order_relaxed)) {
-    const ssize_t got = firstRead
-                            ? timed([&] { return ::getdents64(fd, buffer.get(), kListingBuffer); })
-                            : ::getdents64(fd, buffer.get(), kListingBuffer);
+    const ssize_t got =
+        firstRead ? Timed(probe, [&] { return ::getdents64(fd, buffer.get(), kListingBuffer); })
+                  : ::getdents64(fd, buffer.get(), kListingBuffer);
     firstRead = false;
     if (got <= 0) break;
     for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
@@ -322,7 +317,8 @@ void ReadAhead::State::list(const std::string& key, const std::string& relative,
       unsigned char type = static_cast<unsigned char>(record[offsetof(struct dirent64, d_type)]);
       if (type == DT_UNKNOWN) {  // the walk asks for the details to learn the type
         struct statx entry;
-        if (timed([&] { return ::statx(fd, name, AT_SYMLINK_NOFOLLOW, kStatxMask, &entry); }) != 0)
+        if (Timed(probe,
+                  [&] { return ::statx(fd, name, AT_SYMLINK_NOFOLLOW, kStatxMask, &entry); }) != 0)
           continue;
         if (!S_ISDIR(entry.stx_mode)) continue;  // a file's details the walk has now
         type = DT_DIR;

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pthread.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -778,12 +777,9 @@ TEST(ScanDirectory, DoesNotEnterAnotherFileSystem) {
   tree.file("before.tmp");
   tree.dir("mounted");
   tree.file("after/after.tmp");
-  if (::mount("mosswick-test", tree.path("mounted").c_str(), "tmpfs", 0, "size=1m") != 0)
-    GTEST_SKIP() << "cannot mount a file system here (needs root, as in CI)";
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{tree.path("mounted")};
+  testing::TmpfsMount mounted(tree.path("mounted"));
+  if (!mounted.failure().empty())
+    GTEST_SKIP() << "cannot mount a file system here (needs root, as in CI): " << mounted.failure();
   tree.file("mounted/inside.tmp");
 
   Scan scan;

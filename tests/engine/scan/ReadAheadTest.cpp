@@ -1,7 +1,6 @@
 #include "scan/ReadAhead.h"
 
 #include <dirent.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -146,11 +145,8 @@ TEST_F(ReadAheadTest, NeverOpensWhatTheWalkDoesNotEnter) {
   testing::BindMount bound(tree.path("outside"), tree.path("scan/bound"));
   if (!bound.failure().empty())
     GTEST_SKIP() << "needs root, as in CI, to bind a directory: " << bound.failure();
-  ASSERT_EQ(::mount("mosswick-test", tree.path("scan/mounted").c_str(), "tmpfs", 0, "size=1m"), 0);
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{tree.path("scan/mounted")};
+  testing::TmpfsMount mounted(tree.path("scan/mounted"));
+  ASSERT_EQ(mounted.failure(), "");
   tree.file("scan/mounted/inside/inside.tmp");
 
   Scan scan;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "PlacementCalls.h"
 #include "SettingsHome.h"
 #include "settings/Registry.h"
 #include "settings/StoredSettings.h"
@@ -16,15 +17,8 @@ using testing::errorOf;
 using testing::kExtSection;
 using testing::kMainSection;
 using testing::kStoreHeader;
+using testing::PlacementCalls;
 using testing::SettingsHome;
-
-struct RecordingTarget : PlacementTarget {
-  std::vector<std::string> calls;
-  void setTop(int v) override { calls.push_back("Top=" + std::to_string(v)); }
-  void setLeft(int v) override { calls.push_back("Left=" + std::to_string(v)); }
-  void setHeight(int v) override { calls.push_back("height=" + std::to_string(v)); }
-  void setWidth(int v) override { calls.push_back("width=" + std::to_string(v)); }
-};
 
 using Applied = std::vector<std::pair<int, std::string>>;
 
@@ -66,7 +60,7 @@ TEST_P(RegistryReadPlacement, AppliesEachValueBeforeReadingTheNextAndStopsAtTheF
   const std::string store = kStoreHeader + std::string(kExtSection) + "\"NR1\"=\".A\"\r\n\r\n" +
                             (GetParam().main ? kMainSection + *GetParam().main : "");
   home.writeStore(store);
-  RecordingTarget target;
+  PlacementCalls target;
   EXPECT_EQ(errorOf([&] { ReadMainPlacement(target); }), GetParam().error);
   EXPECT_EQ(target.calls, GetParam().calls);
   EXPECT_EQ(*home.readStore(), store);  // reading never writes
@@ -110,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegistrySettings, WithoutAStoreThePlacementIsNotReadAndNothingIsCreated) {
   SettingsHome home;
-  RecordingTarget target;
+  PlacementCalls target;
   ReadMainPlacement(target);
   EXPECT_TRUE(target.calls.empty());
   EXPECT_TRUE(home.directoryEntries().empty());
@@ -167,7 +161,7 @@ TEST(RegistrySettings, WrittenGroupsReadBackAsTheyWereAndOverwriteTheOldValues) 
   SettingsHome home;
   WriteMainPlacement(1, 2, 3, 4);
   WriteMainPlacement(INT_MIN, -1, INT_MAX, 0);
-  RecordingTarget target;
+  PlacementCalls target;
   ReadMainPlacement(target);
   EXPECT_EQ(target.calls,
             (std::vector<std::string>{"Top=" + std::to_string(INT_MIN), "Left=-1",
@@ -208,7 +202,7 @@ TEST(RegistrySettings, AConfigDirectoryThatCannotBeMadeFailsTheFirstWriteAndRead
 
   // The Ext key cannot be created: ten empty texts, no message. No Main key: nothing read.
   EXPECT_EQ(readExtensions(), tenOf([](int) { return ""; }));
-  RecordingTarget target;
+  PlacementCalls target;
   EXPECT_EQ(errorOf([&] { ReadMainPlacement(target); }), "");
   EXPECT_TRUE(target.calls.empty());
   EXPECT_EQ(*SettingsHome::readFile(home.tree.path("not-a-directory")), "x");

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "PlacementCalls.h"
 #include "SettingsHome.h"
 #include "settings/Registry.h"
 #include "settings/SettingsStore.h"
@@ -29,15 +30,8 @@ using testing::errorOf;
 using testing::kExtSection;
 using testing::kMainSection;
 using testing::kStoreHeader;
+using testing::PlacementCalls;
 using testing::SettingsHome;
-
-struct NoTarget : PlacementTarget {
-  int calls = 0;
-  void setTop(int) override { ++calls; }
-  void setLeft(int) override { ++calls; }
-  void setHeight(int) override { ++calls; }
-  void setWidth(int) override { ++calls; }
-};
 
 std::vector<std::string> asideFiles(const SettingsHome& home) {
   std::vector<std::string> names;
@@ -101,9 +95,9 @@ const std::string kDamaged =
 TEST(RegistryStore, ADamagedFileIsReportedOnceKeptAsideAndNeverOverwritten) {
   SettingsHome home;
   home.writeStore(kDamaged);
-  NoTarget target;
+  PlacementCalls target;
   const std::string error = errorOf([&] { ReadMainPlacement(target); });
-  EXPECT_EQ(target.calls, 0);  // the window keeps its designed placement
+  EXPECT_EQ(target.calls.size(), 0u);  // the window keeps its designed placement
   auto aside = asideFiles(home);
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_THAT(aside[0], ::testing::MatchesRegex(R"(settings\.reg\.damaged-[0-9]{8}-[0-9]{6})"));
@@ -118,7 +112,7 @@ TEST(RegistryStore, ADamagedFileIsReportedOnceKeptAsideAndNeverOverwritten) {
   WriteUserExtensions([](int) { return ".X"; });
   WriteMainPlacement(1, 2, 3, 4);
   ReadMainPlacement(target);
-  EXPECT_EQ(target.calls, 4);
+  EXPECT_EQ(target.calls.size(), 4u);
 
   // A second damaged file does not replace the first one kept aside, even in the same second.
   home.writeStore(kDamaged + "more");
@@ -170,8 +164,8 @@ TEST_P(UnreadableStore, IsReportedLeftAloneAndNotReplaced) {
   ASSERT_EQ(::lstat(home.storePath().c_str(), &before), 0);
   const auto run = [&] {
     std::string log;
-    NoTarget target;
-    log += errorOf([&] { ReadMainPlacement(target); }) + "|" + std::to_string(target.calls);
+    PlacementCalls target;
+    log += errorOf([&] { ReadMainPlacement(target); }) + "|" + std::to_string(target.calls.size());
     log += errorOf(
         [&] { ReadUserExtensions([&](int, const std::string& text) { log += "|" + text; }); });
     log += "|" + errorOf([] { WriteUserExtensions([](int) { return ".Y"; }); });
@@ -384,9 +378,9 @@ TEST(RegistryStore, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
           if (why == DirectoryReadOnly && ::geteuid() == 0 &&
               (::setgid(65534) != 0 || ::setuid(65534) != 0))
             return std::string("setuid failed");
-          NoTarget target;
+          PlacementCalls target;
           std::string seen = errorOf([&] { ReadMainPlacement(target); });
-          seen += "|" + std::to_string(target.calls);
+          seen += "|" + std::to_string(target.calls.size());
           seen += "|" + errorOf([] { WriteUserExtensions([](int) { return ".NEU"; }); });
           seen += "|" + errorOf([] { WriteMainPlacement(1, 2, 3, 4); });
           return seen;
@@ -477,7 +471,7 @@ TEST(RegistryStore, ADamagedLinkedStoreIsSetAsideAtItsTargetAndTheLinkStays) {
   SettingsHome home;
   home.tree.fileWithText("dotfiles/settings.reg", kDamaged);
   home.tree.symlink("config/mosswick/settings.reg", "../../dotfiles/settings.reg");
-  NoTarget target;
+  PlacementCalls target;
   EXPECT_THAT(errorOf([&] { ReadMainPlacement(target); }), ::testing::HasSubstr("beiseitegelegt"));
   WriteMainPlacement(1, 2, 3, 4);
   struct stat st;

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "PlacementCalls.h"
 #include "SettingsHome.h"
 #include "settings/Registry.h"
 #include "settings/SettingsStore.h"
@@ -30,20 +31,14 @@ using testing::errorOf;
 using testing::kExtSection;
 using testing::kMainSection;
 using testing::kStoreHeader;
+using testing::PlacementCalls;
 using testing::SettingsHome;
 
 constexpr uid_t kOther = 65534;  // "nobody": the user whose HOME root runs with
 
-struct NoTarget : PlacementTarget {
-  void setTop(int) override {}
-  void setLeft(int) override {}
-  void setHeight(int) override {}
-  void setWidth(int) override {}
-};
-
 // What a run of the program does with the store: the four handlers, start to end.
 std::string RunStartAndEnd() {
-  NoTarget target;
+  PlacementCalls target;
   std::string log = errorOf([&] { ReadMainPlacement(target); }) + "|";
   std::string first;
   const std::string error = errorOf([&] {

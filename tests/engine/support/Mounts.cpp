@@ -54,10 +54,16 @@ bool RunQuietly(const std::vector<std::string>& argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+TestMount::TestMount(const std::string& mountPoint)
+    : mountPoint_(mountPoint), failure_(EnterPrivateMountNamespace()) {}
+
+TestMount::~TestMount() {
+  if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+}
+
 LoopFileSystem::LoopFileSystem(const std::string& image, const std::string& mountPoint,
                                const std::vector<std::string>& mkfs, int megabytes)
-    : mountPoint_(mountPoint) {
-  failure_ = EnterPrivateMountNamespace();
+    : TestMount(mountPoint) {
   if (!failure_.empty()) return;
   const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(megabytes) << 20) != 0) {
@@ -80,12 +86,7 @@ LoopFileSystem::LoopFileSystem(const std::string& image, const std::string& moun
   mounted_ = true;
 }
 
-LoopFileSystem::~LoopFileSystem() {
-  if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
-}
-
-BindMount::BindMount(const std::string& from, const std::string& to) : to_(to) {
-  failure_ = EnterPrivateMountNamespace();
+BindMount::BindMount(const std::string& from, const std::string& to) : TestMount(to) {
   if (!failure_.empty()) return;
   if (::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     failure_ = Reason("cannot bind " + from);
@@ -94,8 +95,13 @@ BindMount::BindMount(const std::string& from, const std::string& to) : to_(to) {
   mounted_ = true;
 }
 
-BindMount::~BindMount() {
-  if (mounted_) ::umount2(to_.c_str(), MNT_DETACH);
+TmpfsMount::TmpfsMount(const std::string& mountPoint) : TestMount(mountPoint) {
+  if (!failure_.empty()) return;
+  if (::mount("mosswick-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    failure_ = Reason("cannot mount a tmpfs at " + mountPoint);
+    return;
+  }
+  mounted_ = true;
 }
 
 std::string CreateSubvolume(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlacementCalls.h"
 #include "settings/Registry.h"
 #include "settings/StoredSettings.h"
 
@@ -17,6 +18,7 @@ namespace mosswick {
 namespace {
 
 using namespace std::string_literals;
+using testing::PlacementCalls;
 
 // HKEY_CURRENT_USER points at a fresh key of its own for the test's lifetime
 // (RegOverridePredefKey), so the user's own settings are never touched.
@@ -92,14 +94,6 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "";
 }
 
-struct Calls : PlacementTarget {
-  std::vector<std::string> log;
-  void setTop(int v) override { log.push_back("Top=" + std::to_string(v)); }
-  void setLeft(int v) override { log.push_back("Left=" + std::to_string(v)); }
-  void setHeight(int v) override { log.push_back("height=" + std::to_string(v)); }
-  void setWidth(int v) override { log.push_back("width=" + std::to_string(v)); }
-};
-
 std::vector<std::string> ReadExtensions(std::string& error) {
   std::vector<std::string> texts;
   error = ErrorOf(
@@ -163,17 +157,17 @@ TEST(WindowsRegistry, PlacementIsReadValueByValueAndStopsAtTheFirstWrongOne) {
     SCOPED_TRACE(c.label);
     OwnCurrentUser user;
     c.store(user);
-    Calls calls;
-    EXPECT_EQ(ErrorOf([&] { ReadMainPlacement(calls); }), c.error);
-    EXPECT_EQ(calls.log, c.applied);
+    PlacementCalls placement;
+    EXPECT_EQ(ErrorOf([&] { ReadMainPlacement(placement); }), c.error);
+    EXPECT_EQ(placement.calls, c.applied);
   }
 }
 
 TEST(WindowsRegistry, WithoutAMainKeyNothingIsReadAndTheExtKeyIsMadeAtTheFirstStart) {
   OwnCurrentUser user;
-  Calls calls;
-  EXPECT_EQ(ErrorOf([&] { ReadMainPlacement(calls); }), "");
-  EXPECT_TRUE(calls.log.empty());
+  PlacementCalls placement;
+  EXPECT_EQ(ErrorOf([&] { ReadMainPlacement(placement); }), "");
+  EXPECT_TRUE(placement.calls.empty());
   EXPECT_FALSE(user.hasKey(kMainSettingsKey));
   std::string error;
   EXPECT_EQ(ReadExtensions(error), std::vector<std::string>(10, ""));
@@ -212,10 +206,10 @@ TEST(WindowsRegistry, BothGroupsAreWrittenWithTheirTypesAndReadBack) {
   EXPECT_EQ(user.value(kExtSettingsKey, L"NR3"),
             std::make_pair(DWORD{REG_SZ}, std::string("\xE4\0\xF6\0\xFC\0\0\0", 8)));
 
-  Calls calls;
-  ReadMainPlacement(calls);
-  EXPECT_EQ(calls.log, (std::vector<std::string>{"Top=" + std::to_string(INT32_MIN), "Left=-1",
-                                                 "height=416", "width=589"}));
+  PlacementCalls placement;
+  ReadMainPlacement(placement);
+  EXPECT_EQ(placement.calls, (std::vector<std::string>{"Top=" + std::to_string(INT32_MIN),
+                                                       "Left=-1", "height=416", "width=589"}));
   std::vector<std::string> expected = texts;
   expected[9] = "cut";  // a string ends at its first zero
   std::string error;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "DialogAnswerer.h"
+#include "XDisplay.h"
 #include "aboutbox/Unit1.h"
 #include "app/AppWindows.h"
 #include "desktop/HelpWindow.h"
@@ -26,13 +27,8 @@ namespace {
 
 // A text property of a native window as xprop reads it, or a note of what went wrong.
 QString nativeProperty(const QWidget* window, const char* property) {
-  QProcess xprop;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("LC_ALL", "C.UTF-8");
-  xprop.setProcessEnvironment(environment);
-  xprop.start("xprop", {"-id", QString::number(window->winId()), property});
-  if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0) return "(xprop failed)";
-  const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+  const QString line = XPropertyLine({"-id", QString::number(window->winId()), property});
+  if (line.isNull()) return "(xprop failed)";
   const qsizetype first = line.indexOf('"');
   const qsizetype last = line.lastIndexOf('"');
   if (first < 0 || last <= first) return "(no value: " + line + ")";
@@ -101,10 +97,8 @@ class NativeWindowsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(QGuiApplication::platformName() == "xcb", "runs on an X display (xvfb-run)");
-    SetUpApplication(*qApp);
-    CreateApplicationWindows();
-    MWMain->show();
+    ShowMainWindowOnXDisplay();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(QTest::qWaitForWindowExposed(MWMain));
   }
   void cleanupTestCase() { DestroyApplicationWindows(); }

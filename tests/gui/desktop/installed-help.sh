@@ -30,14 +30,12 @@ fingerprint >"$work/before"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME"
 unset QT_QPA_PLATFORM
-xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+MOSSWICK_WAIT_FOR_WM=$(dirname "$0")/../../../scripts/wait-for-window-manager.sh \
+  xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   set -euo pipefail
   prefix=$1
   openbox --sm-disable >/dev/null 2>&1 &
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
+  "$MOSSWICK_WAIT_FOR_WM"
   "$prefix/bin/mosswick" >/dev/null 2>&1 &
   program=$!
   main=$(timeout 20 xdotool search --sync --onlyvisible --name "^Mosswick 1\.2$" | head -n1)

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "XDisplay.h"
 #include "app/AppWindows.h"
 #include "mainwindow/Main.h"
 #include "resultlist/FoundFilesView.h"
@@ -25,10 +26,7 @@ bool press(const QStringList& arguments) {
 
 // The window the window manager calls active (_NET_ACTIVE_WINDOW on the root).
 WId managersActiveWindow() {
-  QProcess xprop;
-  xprop.start("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
-  if (!xprop.waitForFinished(5000)) return 0;
-  const QString line = QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+  const QString line = XPropertyLine({"-root", "_NET_ACTIVE_WINDOW"});
   bool ok = false;
   const WId id = line.section(' ', -1).toULongLong(&ok, 16);
   return ok ? id : 0;
@@ -41,10 +39,8 @@ class FolderScanTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(QGuiApplication::platformName() == "xcb", "runs on an X display (xvfb-run)");
-    SetUpApplication(*qApp);
-    CreateApplicationWindows();
-    MWMain->show();
+    ShowMainWindowOnXDisplay();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(QTest::qWaitForWindowActive(MWMain));
   }
   void cleanupTestCase() { DestroyApplicationWindows(); }

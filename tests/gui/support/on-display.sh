@@ -24,13 +24,11 @@ screen=(-a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -nolisten tcp")
 case "$mode" in
   xvfb) exec xvfb-run "${screen[@]}" "$@" ;;
   openbox)
-    exec xvfb-run "${screen[@]}" bash -c '
+    MOSSWICK_WAIT_FOR_WM=$(dirname "$0")/../../../scripts/wait-for-window-manager.sh \
+      exec xvfb-run "${screen[@]}" bash -c '
       openbox --sm-disable >/dev/null 2>&1 &
       manager=$!
-      for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.05
-      done
+      "$MOSSWICK_WAIT_FOR_WM"
       status=0
       "$@" || status=$?
       kill "$manager" 2>/dev/null || true
