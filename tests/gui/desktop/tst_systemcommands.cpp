@@ -116,6 +116,21 @@ class SystemCommandsTest : public QObject {
     return found;
   }
 
+  // The plain text of a page of the installed help, as the help window's engine holds it.
+  void readHelpPage(const QString& fileName, QString& text) {
+    OpenHelpContents(&owner);
+    HelpWindow* window = ActiveHelpWindow();
+    QVERIFY(window && window->isLoaded());
+    QUrl url;
+    const QString ns = window->engine()->registeredDocumentations().constFirst();
+    for (const QUrl& file : window->engine()->files(ns, QString(), "html"))
+      if (file.fileName() == fileName) url = file;
+    QVERIFY(url.isValid());
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(window->engine()->fileData(url)));
+    text = page.toPlainText().simplified();
+  }
+
  private slots:
   void initTestCase() {
     SetUpApplication(*qApp);
@@ -402,17 +417,9 @@ class SystemCommandsTest : public QObject {
   // What the filter page says about "&Sämtliche" is what the button does in the real filter
   // dialog; what it says about case is what the matching does.
   void helpFilterPageTellsWhatTheProgramDoes() {
-    OpenHelpContents(&owner);
-    HelpWindow* window = ActiveHelpWindow();
-    QVERIFY(window && window->isLoaded());
-    QUrl url;
-    const QString ns = window->engine()->registeredDocumentations().constFirst();
-    for (const QUrl& file : window->engine()->files(ns, QString(), "html"))
-      if (file.fileName() == "filter.html") url = file;
-    QVERIFY(url.isValid());
-    QTextDocument page;
-    page.setHtml(QString::fromUtf8(window->engine()->fileData(url)));
-    const QString text = page.toPlainText().simplified();
+    QString text;
+    readHelpPage("filter.html", text);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(!text.contains("spielt beim Vergleich keine Rolle"), qPrintable(text));
 
     TForm3 dialog;
@@ -446,17 +453,9 @@ class SystemCommandsTest : public QObject {
   // What the list page says about the whole and the shorter forms and the tool tip is what the
   // list draws; the keys it names mark as it says.
   void helpListPageTellsWhatTheListShows() {
-    OpenHelpContents(&owner);
-    HelpWindow* window = ActiveHelpWindow();
-    QVERIFY(window && window->isLoaded());
-    QUrl url;
-    const QString ns = window->engine()->registeredDocumentations().constFirst();
-    for (const QUrl& file : window->engine()->files(ns, QString(), "html"))
-      if (file.fileName() == "loeschen.html") url = file;
-    QVERIFY(url.isValid());
-    QTextDocument page;
-    page.setHtml(QString::fromUtf8(window->engine()->fileData(url)));
-    const QString text = page.toPlainText().simplified();
+    QString text;
+    readHelpPage("loeschen.html", text);
+    if (QTest::currentTestFailed()) return;
 #define VERIFY_SAID(words)                                                        \
   do {                                                                            \
     const QString said = (words);                                                 \
