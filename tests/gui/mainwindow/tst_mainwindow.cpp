@@ -34,6 +34,7 @@
 #include <clocale>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +43,8 @@
 #include <vector>
 
 #include "DialogAnswerer.h"
+#include "LocaleFormats.h"
+#include "MainWindowOnTree.h"
 #include "PlacementRecorder.h"
 #include "TextRecorder.h"
 #include "aboutbox/Unit1.h"
@@ -104,15 +107,14 @@ class PaintSpy : public QObject {
   QRegion& painted_;
 };
 
-// The formats of a locale as the program reads them; an empty name gives the German ones, an
-// unknown locale empty formats.
-mosswick::DisplayFormats formatsOf(const QByteArray& locale) {
-  if (locale.isEmpty()) return mosswick::GermanFormats();
-  const std::string before = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, locale.constData())) return {};
-  mosswick::DisplayFormats formats = mosswick::LocaleFormats();
-  std::setlocale(LC_ALL, before.c_str());
-  return formats;
+// Values as the settings file stores them, a line each: "Name"=dword:0000001e.
+QByteArray dwordLines(std::initializer_list<std::pair<const char*, qint32>> values) {
+  QByteArray lines;
+  for (const auto& [name, value] : values) {
+    const QByteArray hex = QByteArray::number(static_cast<quint32>(value), 16);
+    lines += '"' + QByteArray(name) + "\"=dword:" + hex.rightJustified(8, '0') + "\r\n";
+  }
+  return lines;
 }
 
 mosswick::ByteSum parseSum(const QString& digits) {
@@ -157,23 +159,10 @@ char* toString(const Buttons& b) {
 }
 }  // namespace QTest
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private MainWindowOnTree {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> settingsHome_;
-  std::unique_ptr<QTemporaryDir> tree_;
-  DesktopSeams seams_;  // the window's, from the next openWindow()
-
-  TMWMain& window() { return *MWMain; }
-  QString treePath(const QString& relative = {}) const {
-    return relative.isEmpty() ? tree_->path() : tree_->filePath(relative);
-  }
-  std::string treeDir(const QString& relative = {}) const {
-    QString path = treePath(relative);
-    if (!path.endsWith('/')) path += '/';
-    return QFile::encodeName(path).toStdString();
-  }
   void makeFile(const QString& relative, qint64 size = 0) {
     const QString path = treePath(relative);
     QDir().mkpath(QFileInfo(path).path());
@@ -182,7 +171,7 @@ class MainWindowTest : public QObject {
     QVERIFY(file.resize(size));
   }
   void makeDir(const QString& relative) { QVERIFY(QDir().mkpath(treePath(relative))); }
-  QString settingsPath() const { return settingsHome_->filePath("mosswick/settings.reg"); }
+  QString settingsPath() const { return settingsHomePath("mosswick/settings.reg"); }
   void writeSettings(const QByteArray& keysAndValues) {
     QDir().mkpath(QFileInfo(settingsPath()).path());
     QFile file(settingsPath());
@@ -190,17 +179,6 @@ class MainWindowTest : public QObject {
     file.write("Windows Registry Editor Version 5.00\r\n\r\n" + keysAndValues);
   }
 
-  void openWindow() {
-    CreateApplicationWindows(seams_);
-    window().show();
-    window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window()));
-  }
-  // Points Scan at the temporary tree.
-  void scanTree() {
-    window().StartDir = treeDir();
-    window().SpeedButtonStartClick();
-  }
   int rows() { return window().foundFilesModel()->rowCount(); }
   QStringList listedNames() {
     QStringList names;
@@ -228,17 +206,7 @@ class MainWindowTest : public QObject {
   void initTestCase() { SetUpApplication(*qApp); }
 
   void init() {
-    settingsHome_ = std::make_unique<QTemporaryDir>();
-    tree_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome_->path()));
-    seams_ = {};
-    // The machine's own drives are not the test's business: "/" and the temporary tree.
-    const std::string tree = treeDir();
-    seams_.drives = [tree] {
-      return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed},
-                                          {tree, "Stick", mosswick::DriveKind::Removable}};
-    };
-    seams_.fixedDiskRoots = [] { return std::vector<std::string>{}; };
+    startOnFreshTree();
     seams_.chooseFolder = [](QWidget*, const QString&) { return QString(); };
   }
 
@@ -811,7 +779,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, counter);
     QFETCH(QString, value);
     QFETCH(QString, shown);
-    const mosswick::DisplayFormats formats = formatsOf(locale);
+    const mosswick::DisplayFormats formats = FormatsOfLocale(locale);
     QVERIFY2(!formats.shortDate.empty(),
              qPrintable("locale " + locale + " missing; scripts/install-deps.sh makes it"));
     openWindow();
@@ -1130,8 +1098,8 @@ class MainWindowTest : public QObject {
   void settingsThatCannotBeWrittenAreReportedInOrder() {
     openWindow();
     // The settings directory cannot be made: a file stands in its way.
-    QDir(settingsHome_->filePath("mosswick")).removeRecursively();
-    QFile blocker(settingsHome_->filePath("mosswick"));
+    QDir(settingsHomePath("mosswick")).removeRecursively();
+    QFile blocker(settingsHomePath("mosswick"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     DialogAnswerer answerer({"ButtonOk", "ButtonOk"});
@@ -1333,37 +1301,32 @@ class MainWindowTest : public QObject {
     const QRect designed(800 - 589, 192, 589, 416);
     QTest::newRow("none") << QByteArray() << designed << "";
     QTest::newRow("stored") << key +
-                                   "\"Top\"=dword:00000014\r\n\"Left\"=dword:0000001e\r\n"
-                                   "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
+                                   dwordLines(
+                                       {{"Top", 20}, {"Left", 30}, {"height", 400}, {"width", 500}})
                             << QRect(30, 20, 500, 400) << "";
     QTest::newRow("limits") << key +
-                                   "\"Top\"=dword:00000014\r\n\"Left\"=dword:0000001e\r\n"
-                                   "\"height\"=dword:00000032\r\n\"width\"=dword:000007d0\r\n"
+                                   dwordLines(
+                                       {{"Top", 20}, {"Left", 30}, {"height", 50}, {"width", 2000}})
                             << QRect(0, 20, 800, 90) << "";
     // A window partly off the screen is brought wholly onto it, the size kept.
-    QTest::newRow("partly off") << key +
-                                       "\"Top\"=dword:00000014\r\n\"Left\"=dword:ffffff9c\r\n"
-                                       "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
-                                << QRect(0, 20, 500, 400) << "";
+    QTest::newRow("partly off")
+        << key + dwordLines({{"Top", 20}, {"Left", -100}, {"height", 400}, {"width", 500}})
+        << QRect(0, 20, 500, 400) << "";
     QTest::newRow("status line below")
-        << key +
-               "\"Top\"=dword:00001388\r\n\"Left\"=dword:00001388\r\n"
-               "\"height\"=dword:000007d0\r\n\"width\"=dword:0000024d\r\n"
+        << key + dwordLines({{"Top", 5000}, {"Left", 5000}, {"height", 2000}, {"width", 589}})
         << QRect(211, 200, 589, 600) << "";
     QTest::newRow("caption above the screen")
-        << key +
-               "\"Top\"=dword:ffffffce\r\n\"Left\"=dword:ffffff9c\r\n"
-               "\"height\"=dword:00000190\r\n\"width\"=dword:000001f4\r\n"
+        << key + dwordLines({{"Top", -50}, {"Left", -100}, {"height", 400}, {"width", 500}})
         << QRect(0, 0, 500, 400) << "";
-    QTest::newRow("far out") << key +
-                                    "\"Top\"=dword:fffe7960\r\n\"Left\"=dword:80000000\r\n"
-                                    "\"height\"=dword:7fffffff\r\n\"width\"=dword:ffffffff\r\n"
+    QTest::newRow("far out") << key + dwordLines({{"Top", -100000},
+                                                  {"Left", std::numeric_limits<qint32>::min()},
+                                                  {"height", std::numeric_limits<qint32>::max()},
+                                                  {"width", -1}})
                              << QRect(0, 0, 220, 600) << "";
     QTest::newRow("far out, width missing")
-        << key +
-               "\"Top\"=dword:fffe7960\r\n\"Left\"=dword:00001388\r\n\"height\"=dword:00000190\r\n"
+        << key + dwordLines({{"Top", -100000}, {"Left", 5000}, {"height", 400}})
         << QRect(211, 0, 589, 400) << QString::fromUtf8("Konnte Daten für 'width' nicht holen.");
-    QTest::newRow("left missing") << key + "\"Top\"=dword:00000014\r\n\"height\"=dword:00000190\r\n"
+    QTest::newRow("left missing") << key + dwordLines({{"Top", 20}, {"height", 400}})
                                   << QRect(211, 20, 589, 416)
                                   << QString::fromUtf8("Konnte Daten für 'Left' nicht holen.");
     QTest::newRow("top wrong type")

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "DialogAnswerer.h"
+#include "MainWindowOnTree.h"
 #include "aboutbox/Unit1.h"
 #include "app/AppWindows.h"
 #include "filterdialog/PageControl.h"
@@ -82,29 +83,13 @@ int lastFocusChild(QObject* object) {
 
 }  // namespace
 
-class ScreenReaderTest : public QObject {
+class ScreenReaderTest : public QObject, private MainWindowOnTree {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> settingsHome_;
-  std::unique_ptr<QTemporaryDir> tree_;
-  DesktopSeams seams_;  // the window's, from the next openWindow()
-
-  TMWMain& window() { return *MWMain; }
-  std::string treeDir() const { return QFile::encodeName(tree_->path() + '/').toStdString(); }
   void makeFile(const QString& name) {
-    QFile file(tree_->filePath(name));
+    QFile file(treePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
-  }
-  void openWindow() {
-    CreateApplicationWindows(seams_);
-    window().show();
-    window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window()));
-  }
-  void scanTree() {
-    window().StartDir = treeDir();
-    window().SpeedButtonStartClick();
   }
   // Gives the widget the focus in its active window and lets the events queued by it run.
   void focusAndSettle(QWidget* widget) {
@@ -124,16 +109,7 @@ class ScreenReaderTest : public QObject {
   void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
 
   void init() {
-    settingsHome_ = std::make_unique<QTemporaryDir>();
-    tree_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome_->path()));
-    seams_ = {};
-    const std::string tree = treeDir();
-    seams_.drives = [tree] {
-      return std::vector<mosswick::Drive>{{"/", "", mosswick::DriveKind::Fixed},
-                                          {tree, "Stick", mosswick::DriveKind::Removable}};
-    };
-    seams_.fixedDiskRoots = [] { return std::vector<std::string>{}; };
+    startOnFreshTree();
     heard().clear();
   }
 
@@ -205,7 +181,7 @@ class ScreenReaderTest : public QObject {
     QVERIFY(!told.isEmpty());
     QCOMPARE(told.last(), kIdle);
     // The first pump of a run paints its first entry, and tells of it at once.
-    QVERIFY2(told.size() == 2 && told.first() == "  " + tree_->filePath("a.tmp").toLower(),
+    QVERIFY2(told.size() == 2 && told.first() == "  " + treePath("a.tmp").toLower(),
              qPrintable(told.join('|')));
   }
 
@@ -213,7 +189,7 @@ class ScreenReaderTest : public QObject {
   // text, which stays in the status line, is told of at once.
   void aFailedDeletionIsToldAtOnce() {
     makeFile("fest.tmp");
-    const QString path = tree_->filePath("fest.tmp");
+    const QString path = treePath("fest.tmp");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     openWindow();
     scanTree();
@@ -244,7 +220,7 @@ class ScreenReaderTest : public QObject {
     QVERIFY(list);
     QCOMPARE(list->object(), combo->view());
     QCOMPARE(list->parent(), selector);
-    const QString stick = tree_->path() + "/  [Stick]";
+    const QString stick = treePath() + "/  [Stick]";
     for (int index : {0, 1, 0}) {
       combo->setCurrentIndex(index);
       const QString shown = index == 0 ? QString("/") : stick;

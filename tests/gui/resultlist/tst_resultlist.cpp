@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ListFixture.h"
+#include "LocaleFormats.h"
 #include "TextRecorder.h"
 
 #include "app/AppWindows.h"
@@ -40,6 +41,13 @@ void appendNamed(FoundFileList& list, int from, int to, std::int64_t size = 100)
   for (int i = from; i < to; ++i)
     list.append(NewFoundFile("/d/", std::string("f").append(std::to_string(i)), size));
 }
+
+// A model on a list of its own, in the German formats.
+struct ModelOnList {
+  FoundFileList list;
+  const mosswick::DisplayFormats formats = mosswick::GermanFormats();
+  FoundFilesModel model{list, formats};
+};
 
 QStringList shownNames(const FoundFilesModel& model) {
   QStringList names;
@@ -125,17 +133,6 @@ QList<int> markedRows(const FoundFileList& list) {
   return rows;
 }
 
-// The formats of a locale as the program reads them; an empty locale name gives the German
-// ones, an unknown locale empty formats.
-mosswick::DisplayFormats formatsOf(const QByteArray& locale) {
-  if (locale.isEmpty()) return mosswick::GermanFormats();
-  const std::string before = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, locale.constData())) return {};
-  mosswick::DisplayFormats formats = mosswick::LocaleFormats();
-  std::setlocale(LC_ALL, before.c_str());
-  return formats;
-}
-
 int rowInImage(const QRect& rowRect) {
   return rowRect.center().y();
 }
@@ -165,25 +162,24 @@ class ResultListTest : public QObject {
   }
 
   void appendedEntriesAreAnnouncedInOneBatch() {
-    FoundFileList list;
-    const auto formats = mosswick::GermanFormats();
-    FoundFilesModel model(list, formats);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    ModelOnList m;
+    QAbstractItemModelTester tester(&m.model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&m.model, &QAbstractItemModel::rowsInserted);
 
-    appendNamed(list, 0, 3);
-    QCOMPARE(model.rowCount(), 0);  // nothing announced before the pump
-    model.syncAppended();
-    appendNamed(list, 3, 5);
-    model.syncAppended();
-    model.syncAppended();  // nothing new: no signal
+    appendNamed(m.list, 0, 3);
+    QCOMPARE(m.model.rowCount(), 0);  // nothing announced before the pump
+    m.model.syncAppended();
+    appendNamed(m.list, 3, 5);
+    m.model.syncAppended();
+    m.model.syncAppended();  // nothing new: no signal
 
     QCOMPARE(inserted.size(), 2);
     QCOMPARE(inserted[0].at(1).toInt(), 0);
     QCOMPARE(inserted[0].at(2).toInt(), 2);
     QCOMPARE(inserted[1].at(1).toInt(), 3);
     QCOMPARE(inserted[1].at(2).toInt(), 4);
-    QCOMPARE(shownNames(model), (QStringList{"f0", "f1", "f2", "f3", "f4"}));
+    QCOMPARE(shownNames(m.model), (QStringList{"f0", "f1", "f2", "f3", "f4"}));
   }
 
   // Removals while appended rows still wait for the next pump: the rows the views know stay
@@ -203,35 +199,33 @@ class ResultListTest : public QObject {
     QFETCH(QList<int>, removals);
     QFETCH(int, announcedAfter);
     QFETCH(QStringList, namesAfterSync);
-    FoundFileList list;
-    const auto formats = mosswick::GermanFormats();
-    FoundFilesModel model(list, formats);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    appendNamed(list, 0, 3);
-    model.syncAppended();
-    appendNamed(list, 3, 6);
+    ModelOnList m;
+    QAbstractItemModelTester tester(&m.model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    appendNamed(m.list, 0, 3);
+    m.model.syncAppended();
+    appendNamed(m.list, 3, 6);
 
-    for (int index : removals) list.remove(static_cast<std::size_t>(index));
-    QCOMPARE(model.rowCount(), announcedAfter);
-    model.syncAppended();
-    QCOMPARE(shownNames(model), namesAfterSync);
+    for (int index : removals) m.list.remove(static_cast<std::size_t>(index));
+    QCOMPARE(m.model.rowCount(), announcedAfter);
+    m.model.syncAppended();
+    QCOMPARE(shownNames(m.model), namesAfterSync);
   }
 
   void clearResetsTheModel() {
-    FoundFileList list;
-    const auto formats = mosswick::GermanFormats();
-    FoundFilesModel model(list, formats);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    appendNamed(list, 0, 4);
-    model.syncAppended();
-    appendNamed(list, 4, 6);  // still waiting when the list is cleared
-    list.clear();
+    ModelOnList m;
+    QAbstractItemModelTester tester(&m.model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy reset(&m.model, &QAbstractItemModel::modelReset);
+    appendNamed(m.list, 0, 4);
+    m.model.syncAppended();
+    appendNamed(m.list, 4, 6);  // still waiting when the list is cleared
+    m.list.clear();
     QCOMPARE(reset.size(), 1);
-    QCOMPARE(model.rowCount(), 0);
-    appendNamed(list, 10, 12);
-    model.syncAppended();
-    QCOMPARE(shownNames(model), (QStringList{"f10", "f11"}));
+    QCOMPARE(m.model.rowCount(), 0);
+    appendNamed(m.list, 10, 12);
+    m.model.syncAppended();
+    QCOMPARE(shownNames(m.model), (QStringList{"f10", "f11"}));
   }
 
   void listTextShowsEveryNameOnOneLine_data() {
@@ -335,13 +329,11 @@ class ResultListTest : public QObject {
     QFETCH(qint64, size);
     QFETCH(qint64, mtime);
     QFETCH(QStringList, texts);
-    FoundFileList list;
-    const auto formats = mosswick::GermanFormats();
-    FoundFilesModel model(list, formats);
-    list.append(NewFoundFile(directory.toStdString(), name.toStdString(), size, mtime));
-    model.syncAppended();
+    ModelOnList m;
+    m.list.append(NewFoundFile(directory.toStdString(), name.toStdString(), size, mtime));
+    m.model.syncAppended();
     QStringList cells;
-    for (int column = 0; column < 4; ++column) cells << model.index(0, column).data().toString();
+    for (int column = 0; column < 4; ++column) cells << m.model.index(0, column).data().toString();
     QCOMPARE(cells, texts);
   }
 
@@ -372,21 +364,20 @@ class ResultListTest : public QObject {
     QFETCH(QString, whole);
     QFETCH(QVariant, shorterForms);
     QFETCH(int, alignment);
-    FoundFileList list;
-    const auto formats = mosswick::GermanFormats();
-    FoundFilesModel model(list, formats);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.append(NewFoundFile("/Home/Ann/", "Report.TMP", 3221225472, 1709647538));
-    model.syncAppended();
+    ModelOnList m;
+    QAbstractItemModelTester tester(&m.model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.list.append(NewFoundFile("/Home/Ann/", "Report.TMP", 3221225472, 1709647538));
+    m.model.syncAppended();
 
-    QCOMPARE(model.columnCount(), 4);
-    QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), caption);
-    const QModelIndex cell = model.index(0, column);
+    QCOMPARE(m.model.columnCount(), 4);
+    QCOMPARE(m.model.headerData(column, Qt::Horizontal).toString(), caption);
+    const QModelIndex cell = m.model.index(0, column);
     QCOMPARE(cell.data().toString(), whole);
     QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), whole);
     QCOMPARE(cell.data(FoundFilesModel::ShorterFormsRole), shorterForms);
     QCOMPARE(cell.data(Qt::TextAlignmentRole).toInt(), alignment);
-    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), entryToolTip(list.at(0), formats));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), entryToolTip(m.list.at(0), m.formats));
   }
 
   // The header shows the model's columns: a section for each, captioned by the model.
@@ -506,7 +497,7 @@ class ResultListTest : public QObject {
     QFETCH(QString, size);
     QFETCH(QString, date);
     ListFixture f(listWidth);
-    f.formats = formatsOf(locale);
+    f.formats = FormatsOfLocale(locale);
     QVERIFY2(!f.formats.shortDate.empty(),
              qPrintable("locale " + locale + " missing; scripts/install-deps.sh makes it"));
     const QString name = "a-rather-long-file-name-kept-for-later-and-longer-than-any-column.tmp";
