@@ -109,6 +109,14 @@ class SystemCommandsTest : public QObject {
     QDir(programDir() + "/.Mwhelp").removeRecursively();
   }
 
+  static void putHelpBesideProgram() {
+    for (const char* name : {"Mwhelp.qhc", "Mwhelp.qch"}) {
+      const QString to = programDir() + '/' + QLatin1String(name);
+      if (!QFile::exists(to))
+        QVERIFY(QFile::copy(QStringLiteral(MOSSWICK_PROGRAM_DIR "/") + QLatin1String(name), to));
+    }
+  }
+
   static QString defragmenter() {
     QString found = QStandardPaths::findExecutable("e4defrag");
     if (found.isEmpty())
@@ -118,6 +126,7 @@ class SystemCommandsTest : public QObject {
 
   // The plain text of a page of the installed help, as the help window's engine holds it.
   void readHelpPage(const QString& fileName, QString& text) {
+    putHelpBesideProgram();
     OpenHelpContents(&owner);
     HelpWindow* window = ActiveHelpWindow();
     QVERIFY(window && window->isLoaded());
@@ -298,6 +307,7 @@ class SystemCommandsTest : public QObject {
 
   // No help beside the program: the help window says so; the program shows no box.
   void missingHelpIsReportedByTheHelpWindow() {
+    removeHelpBesideProgram();
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     DialogAnswerer answerer({});
@@ -364,6 +374,7 @@ class SystemCommandsTest : public QObject {
   // The index sorted for German readers, also while it is filtered; opening the index or the
   // search page puts the focus where the word looked for is typed.
   void helpIndexAndSearchPagesForGermanReaders() {
+    putHelpBesideProgram();
     OpenHelpContents(&owner);
     HelpWindow* window = ActiveHelpWindow();
     QVERIFY(window && window->isLoaded());
@@ -532,6 +543,7 @@ class SystemCommandsTest : public QObject {
 
   // The search page in German, Qt's own parts of it included, also when nothing is found.
   void helpSearchPageSpeaksGerman() {
+    putHelpBesideProgram();
     OpenHelpContents(&owner);
     HelpWindow* window = ActiveHelpWindow();
     QVERIFY(window && window->isLoaded());
@@ -578,14 +590,6 @@ class SystemCommandsTest : public QObject {
     }
     seen.sort();
     return seen;
-  }
-
-  static void putHelpBesideProgram() {
-    for (const char* name : {"Mwhelp.qhc", "Mwhelp.qch"}) {
-      const QString to = programDir() + '/' + QLatin1String(name);
-      if (!QFile::exists(to))
-        QVERIFY(QFile::copy(QStringLiteral(MOSSWICK_PROGRAM_DIR "/") + QLatin1String(name), to));
-    }
   }
 
   // Opens the help afresh with the cache in `cache`; the help opens at its topics and can search.
