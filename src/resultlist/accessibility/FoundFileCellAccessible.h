@@ -2,7 +2,6 @@
 // One cell of the result list for a screen reader: a column of one entry, found again by the
 // entry's serial number wherever rows before it come or go.
 
-#include <QPointer>
 #include <cstdint>
 
 #include "resultlist/accessibility/LeafAccessible.h"
@@ -19,8 +18,6 @@ class FoundFileCellAccessible : public LeafAccessible, public QAccessibleTableCe
 
   // QAccessibleInterface
   bool isValid() const override;
-  QWindow* window() const override;
-  QAccessibleInterface* parent() const override;
   QString text(QAccessible::Text t) const override;
   QRect rect() const override;
   QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -38,7 +35,8 @@ class FoundFileCellAccessible : public LeafAccessible, public QAccessibleTableCe
   QAccessibleInterface* table() const override;
 
  private:
-  QPointer<FoundFilesView> view_;
+  FoundFilesView* view() const;
+
   std::uint64_t serial_;
   int column_;
 };

@@ -1,8 +1,6 @@
 #pragma once
 // One column header above the result list for a screen reader: its caption and place.
 
-#include <QPointer>
-
 #include "resultlist/accessibility/LeafAccessible.h"
 
 class ColumnHeader;
@@ -13,15 +11,14 @@ class HeaderSectionAccessible : public LeafAccessible {
 
   int section() const { return section_; }
 
-  bool isValid() const override { return !header_.isNull(); }
-  QWindow* window() const override;
-  QAccessibleInterface* parent() const override;
+  bool isValid() const override { return owner() != nullptr; }
   QString text(QAccessible::Text t) const override;
   QRect rect() const override;
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
   QAccessible::State state() const override;
 
  private:
-  QPointer<ColumnHeader> header_;
+  ColumnHeader* header() const;
+
   int section_;
 };

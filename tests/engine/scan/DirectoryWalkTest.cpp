@@ -24,6 +24,7 @@
 #include "FuseMount.h"
 #include "ListedEntry.h"
 #include "Mounts.h"
+#include "ReadToEnd.h"
 #include "Scan.h"
 #include "TempTree.h"
 #include "WalkHostFake.h"
@@ -383,11 +384,7 @@ std::vector<std::string> ScanInChild(const std::string& directory, const ChildSc
     ::_exit(0);
   }
   ::close(pipeEnds[1]);
-  std::string bytes;
-  char buffer[65536];
-  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  ::close(pipeEnds[0]);
+  const std::string bytes = testing::ReadToEnd(pipeEnds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (WIFSIGNALED(status)) return {"child killed by signal " + std::to_string(WTERMSIG(status))};

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "PlacementCalls.h"
+#include "ReadToEnd.h"
 #include "SettingsHome.h"
 #include "settings/Registry.h"
 #include "settings/SettingsStore.h"
@@ -73,11 +74,7 @@ class Child {
     out_ = out[0];
   }
   std::string result() {
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out_);
+    std::string text = testing::ReadToEnd(out_);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += " [child died]";

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "PlacementCalls.h"
+#include "ReadToEnd.h"
 #include "SettingsHome.h"
 #include "settings/Registry.h"
 #include "settings/SettingsStore.h"
@@ -196,11 +197,7 @@ std::string AsUser(uid_t uid, const std::function<std::string()>& body) {
     ::_exit(0);
   }
   ::close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
+  const std::string text = testing::ReadToEnd(out[0]);
   ::waitpid(pid, nullptr, 0);
   return text;
 }
