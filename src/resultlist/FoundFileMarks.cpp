@@ -100,12 +100,14 @@ std::vector<FoundFileMarks::Rows> FoundFileMarks::setRows(Rows rows, Change chan
     from = run.end;
   }
   if (from < rows.end) unmarked.push_back({from, rows.end});
+  // A run that flips nothing is not written: Qt clears before it selects, and a pass over a
+  // million records for nothing would double the time select all takes.
   switch (change) {
     case Change::Mark:
-      list.setMarkedRange(first, end, true);
+      if (!unmarked.empty()) list.setMarkedRange(first, end, true);
       return unmarked;
     case Change::Unmark:
-      list.setMarkedRange(first, end, false);
+      if (!marked.empty()) list.setMarkedRange(first, end, false);
       return marked;
     case Change::Toggle:
       for (const Rows run : marked)
