@@ -28,7 +28,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
@@ -69,54 +68,55 @@ static void wait_request(void) {
   }
 }
 
-/* A name the kernel looked up: an O_PATH handle and how many lookups it has not yet forgotten.
- * Each lookup makes a node of its own (no table by inode number): the kernel asks once per name
- * while it keeps the entry, and a hard link only gets a second kernel inode with the same numbers.
- */
+/* A name the kernel looked up: its path below the root and how many lookups it has not yet
+ * forgotten. A path rather than a handle: a scan of the 1M tree keeps about 60,000 names, more
+ * handles than a process may hold here. Each lookup makes a node of its own (no table by inode
+ * number): the kernel asks once per name while it keeps the entry, and a hard link only gets a
+ * second kernel inode with the same numbers. */
 struct node {
-  int fd;
   uint64_t lookups;
+  char path[];
 };
-static struct node rootNode = {-1, 1};
+static int rootFd = -1;
+static struct node* rootNode; /* "." */
 
 static struct node* node_of(fuse_ino_t ino) {
-  return ino == FUSE_ROOT_ID ? &rootNode : (struct node*)(uintptr_t)ino;
+  return ino == FUSE_ROOT_ID ? rootNode : (struct node*)(uintptr_t)ino;
+}
+/* parent NULL: the root itself. */
+static struct node* new_node(const char* parent, const char* name) {
+  const size_t size = (parent ? strlen(parent) + 1 : 0) + strlen(name) + 1;
+  struct node* n = malloc(sizeof *n + size);
+  if (!n) return NULL;
+  n->lookups = 1;
+  if (!parent || strcmp(parent, ".") == 0)
+    snprintf(n->path, size, "%s", name);
+  else
+    snprintf(n->path, size, "%s/%s", parent, name);
+  return n;
 }
 
 static void sf_lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
   count(LOOKUP);
   wait_request();
   struct fuse_entry_param e = {.attr_timeout = kKeep, .entry_timeout = kKeep};
-  const int fd = openat(node_of(parent)->fd, name, O_PATH | O_NOFOLLOW);
-  if (fd < 0) {
-    if (errno == ENOENT)
-      return (void)fuse_reply_entry(req, &e); /* ino 0: the kernel keeps the miss */
-    return (void)fuse_reply_err(req, errno);
-  }
-  struct node* n = malloc(sizeof *n);
-  if (!n || fstatat(fd, "", &e.attr, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
-    const int err = n ? errno : ENOMEM;
-    close(fd);
+  struct node* n = new_node(node_of(parent)->path, name);
+  if (!n) return (void)fuse_reply_err(req, ENOMEM);
+  if (fstatat(rootFd, n->path, &e.attr, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int err = errno;
     free(n);
+    if (err == ENOENT)
+      return (void)fuse_reply_entry(req, &e); /* ino 0: the kernel keeps the miss */
     return (void)fuse_reply_err(req, err);
   }
-  n->fd = fd;
-  n->lookups = 1;
   /* The node is the kernel's handle; e.attr.st_ino stays the tree's, so identity checks see it. */
   e.ino = (fuse_ino_t)(uintptr_t)n;
-  if (fuse_reply_entry(req, &e) != 0) {
-    close(fd);
-    free(n);
-  }
+  if (fuse_reply_entry(req, &e) != 0) free(n);
 }
 
 static void forget_one(fuse_ino_t ino, uint64_t lookups) {
   struct node* n = node_of(ino);
-  if (n == &rootNode) return;
-  if (__atomic_sub_fetch(&n->lookups, lookups, __ATOMIC_ACQ_REL) == 0) {
-    close(n->fd);
-    free(n);
-  }
+  if (n != rootNode && __atomic_sub_fetch(&n->lookups, lookups, __ATOMIC_ACQ_REL) == 0) free(n);
 }
 static void sf_forget(fuse_req_t req, fuse_ino_t ino, uint64_t lookups) {
   count(FORGET);
@@ -134,7 +134,7 @@ static void sf_getattr(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi
   count(GETATTR);
   wait_request();
   struct stat st;
-  if (fstatat(node_of(ino)->fd, "", &st, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(rootFd, node_of(ino)->path, &st, AT_SYMLINK_NOFOLLOW) != 0)
     return (void)fuse_reply_err(req, errno);
   fuse_reply_attr(req, &st, kKeep);
 }
@@ -143,7 +143,7 @@ static void sf_readlink(fuse_req_t req, fuse_ino_t ino) {
   count(READLINK);
   wait_request();
   char buf[PATH_MAX + 1];
-  const ssize_t n = readlinkat(node_of(ino)->fd, "", buf, sizeof buf);
+  const ssize_t n = readlinkat(rootFd, node_of(ino)->path, buf, sizeof buf);
   if (n < 0) return (void)fuse_reply_err(req, errno);
   if (n == sizeof buf) return (void)fuse_reply_err(req, ENAMETOOLONG);
   buf[n] = 0;
@@ -159,7 +159,7 @@ struct dir {
 
 static void sf_opendir(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi) {
   count(OPENDIR);
-  const int fd = openat(node_of(ino)->fd, ".", O_RDONLY | O_DIRECTORY);
+  const int fd = openat(rootFd, node_of(ino)->path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   struct dir* d = fd < 0 ? NULL : calloc(1, sizeof *d);
   if (d && !(d->d = fdopendir(fd))) {
     free(d);
@@ -231,9 +231,7 @@ static void sf_releasedir(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info*
 static void sf_open(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi) {
   count(OPEN);
   if ((fi->flags & O_ACCMODE) != O_RDONLY) return (void)fuse_reply_err(req, EROFS);
-  char path[64];
-  snprintf(path, sizeof path, "/proc/self/fd/%d", node_of(ino)->fd);
-  const int fd = open(path, O_RDONLY);
+  const int fd = openat(rootFd, node_of(ino)->path, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return (void)fuse_reply_err(req, errno);
   fi->fh = (uint64_t)fd;
   fi->keep_cache = 1;
@@ -263,9 +261,10 @@ static void sf_release(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi
 }
 
 static void sf_statfs(fuse_req_t req, fuse_ino_t ino) {
+  (void)ino;
   count(STATFS);
   struct statvfs st;
-  if (fstatvfs(node_of(ino)->fd, &st) != 0) return (void)fuse_reply_err(req, errno);
+  if (fstatvfs(rootFd, &st) != 0) return (void)fuse_reply_err(req, errno);
   fuse_reply_statfs(req, &st);
 }
 
@@ -306,15 +305,9 @@ int main(int argc, char** argv) {
             argv[0]);
     return 2;
   }
-  if ((rootNode.fd = open(root, O_PATH | O_DIRECTORY)) < 0) {
+  if ((rootFd = open(root, O_PATH | O_DIRECTORY)) < 0 || !(rootNode = new_node(NULL, "."))) {
     perror(root);
     return 2;
-  }
-  /* A handle per name the kernel keeps: as many as the system allows. */
-  struct rlimit files;
-  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
   }
   signal(SIGUSR1, SIG_IGN);
 
