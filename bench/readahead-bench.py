@@ -9,11 +9,16 @@ Usage: bench/readahead-bench.py [BUILD_DIR]            (default: build; run as r
   ROUNDS   rounds, each runs every command once, in an order of its own (default 3)
   WINDOW   1: the window's scan (mainwindow_gui_bench under xvfb-run) too (default 1)
   BASELINES  folder with rawwalk.c and make-tree.py (default /work/shared/bench)
+  PASSTHROUGH  the latency passthrough, a C file here (default slowfs):
+           slowfs         waits on the first request for each name, listing and link, and
+                          answers again from its own cache; every listing reaches it
+           slowfs-cached  waits on each request that would reach a disk, and the kernel
+                          keeps what was read, listings too, as for a disk
 
-A mount of bench/slowfs.c (built here) puts the wait on every request the kernel sends it; a
-request answered once is answered without waiting until the caches are dropped, as with a disk.
-Before every run the kernel's caches are dropped and slowfs forgets. Prints medians and ratios
-of one run: only ratios within one run mean anything on a shared machine.
+A mount of the passthrough (built here) puts the wait on the requests the kernel sends it.
+Before every run the kernel's caches are dropped and slowfs forgets (slowfs-cached keeps
+nothing of its own). Prints medians and ratios of one run: only ratios within one run mean
+anything on a shared machine.
 """
 import hashlib
 import os
@@ -27,6 +32,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PASSTHROUGHS = ("slowfs", "slowfs-cached")
 
 
 def say(*args):
@@ -72,6 +78,9 @@ def main():
     waits = os.environ.get("WAITS", "0 100 1000").split()
     rounds = int(os.environ.get("ROUNDS", "3"))
     window = os.environ.get("WINDOW", "1") == "1"
+    passthrough = os.environ.get("PASSTHROUGH", "slowfs")
+    if passthrough not in PASSTHROUGHS:
+        sys.exit(f"readahead-bench: PASSTHROUGH is one of {' '.join(PASSTHROUGHS)}")
     scan_bench = os.path.join(build, "bench", "scan_bench")
     gui_bench = os.path.join(build, "bench", "mainwindow_gui_bench")
     if not os.access(scan_bench, os.X_OK):
@@ -88,14 +97,16 @@ def main():
         window = False
 
     work = tempfile.mkdtemp(prefix="readahead-bench.")
-    slowfs, rawwalk = os.path.join(work, "slowfs"), os.path.join(work, "rawwalk")
+    slowfs, rawwalk = os.path.join(work, passthrough), os.path.join(work, "rawwalk")
     flags = subprocess.run(["pkg-config", "--cflags", "--libs", "fuse3"], capture_output=True,
                            text=True, check=True).stdout.split()
-    subprocess.run(["cc", "-O2", os.path.join(HERE, "slowfs.c"), "-o", slowfs] + flags, check=True)
+    subprocess.run(["cc", "-O2", os.path.join(HERE, passthrough + ".c"), "-o", slowfs] + flags,
+                   check=True)
     subprocess.run(["cc", "-O2", os.path.join(baselines, "rawwalk.c"), "-o", rawwalk], check=True)
     mountpoint = os.path.join(work, "mnt")
     os.mkdir(mountpoint)
-    say(f"cpus={os.cpu_count()} load={os.getloadavg()[0]:.2f} rounds={rounds}")
+    say(f"cpus={os.cpu_count()} load={os.getloadavg()[0]:.2f} rounds={rounds} "
+        f"passthrough={passthrough}")
 
     try:
         for spec in trees:
