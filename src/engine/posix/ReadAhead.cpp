@@ -49,7 +49,7 @@ constexpr std::int64_t kSlowRequestNs = 40'000;
 // Below this wait the processors, not the device, bound how many requests are answered: more
 // threads than this many then only contend with the walk.
 constexpr std::int64_t kDeviceBoundNs = 400'000;
-constexpr unsigned kThreadsWhereProcessorsBound = 8;
+constexpr unsigned kThreadsWhereProcessorsBound = 16;
 // Below this limit of descriptors the walk keeps them all.
 constexpr rlim_t kLeastDescriptors = 256;
 constexpr unsigned kMostThreads = 32;
